@@ -1,0 +1,30 @@
+#pragma once
+// System group: the clock, the program's own folder and file-system tests that accept "\" and "/".
+
+#include <QDate>
+#include <QString>
+
+namespace platform {
+
+// Milliseconds since an arbitrary start, like GetTickCount; tests may move it.
+qint64 TickCount();
+// Today's date; tests may fix it.
+QDate Hoy();
+
+// Clock overrides for tests. An invalid date / negative tick count returns to the real clock.
+void FijarHoy(const QDate& fecha);
+void FijarTickCount(qint64 ms);
+
+// The folder the running program was started from, with the platform's separators, never ending
+// with a separator (except for a bare root "/").
+QString CarpetaPrograma();
+// The running program's own file.
+QString ArchivoPrograma();
+
+// A path of the programs (which may use "\" as Windows does) in the form the file system wants.
+QString RutaLocal(const QString& ruta);
+
+bool ExisteArchivo(const QString& ruta);
+bool ExisteCarpeta(const QString& ruta);
+
+} // namespace platform

@@ -1,0 +1,134 @@
+#include "saver/mSSaver.h"
+
+#include "resources/recursos.h"
+#include "saver/frmSSaver.h"
+#include "saver/frmSsetup.h"
+#include "shared/Instancia.h"
+#include "shared/Numeros.h"
+#include "platform/instances.h"
+#include "platform/system.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+qint32 Modo = 0;
+platform::Rectangulo RectPantalla;
+quintptr VentanaPreview = 0;
+quintptr VentanaAnfitriona = 0;
+
+namespace {
+
+quintptr Leer_Identificador_Ventana(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    bool ok = false;
+    const qulonglong valor = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toULongLong(&ok, 16)
+                                                                                      : t.toULongLong(&ok, 10);
+    return ok && valor <= 0xFFFFFFFFull ? static_cast<quintptr>(valor) : 0;
+}
+
+void Modo_Pantalla_Completa(const QString& lineaComandos)
+{
+    Modo = 1;
+    VentanaAnfitriona = Ventana_De_XScreensaver(lineaComandos);
+    RectPantalla = VentanaAnfitriona ? platform::RectanguloCliente(VentanaAnfitriona)
+                                     : platform::RectanguloEscritorio();
+    if (VentanaAnfitriona && RectPantalla.Right == 0)
+        VentanaAnfitriona = 0, RectPantalla = platform::RectanguloEscritorio();
+    platform::PunteroOcupado();
+    auto* ventana = new frmSSaver;
+    ventana->Form_Load();
+    if (VentanaAnfitriona)
+        platform::IncrustarEnVentana(ventana, VentanaAnfitriona, RectPantalla.Right, RectPantalla.Bottom);
+    else
+        platform::MostrarEncima(ventana, RectPantalla.Right, RectPantalla.Bottom);
+}
+
+bool Modo_Vista_Previa(const QString& lineaComandos)
+{
+    Modo = 4;
+    platform::PonerTituloPrograma(platform::TituloPrograma() + QStringLiteral(" (Preview)"));
+    VentanaPreview = static_cast<quintptr>(static_cast<quint32>(Leer_Numero_Final(lineaComandos)));
+    RectPantalla = platform::RectanguloCliente(VentanaPreview);
+    // Without a usable preview window the saver would live on as an invisible 0 x 0 window that no
+    // input can end, so the program ends instead.
+    if (RectPantalla.Right <= 0 || RectPantalla.Bottom <= 0)
+        return false;
+    platform::PunteroOcupado();
+    auto* ventana = new frmSSaver;
+    ventana->Form_Load();
+    ventana->setWindowTitle(QStringLiteral("Preview"));
+    if (!platform::IncrustarEnVentana(ventana, VentanaPreview, RectPantalla.Right, RectPantalla.Bottom)) {
+        platform::RestaurarPuntero();
+        delete ventana;
+        return false;
+    }
+    return true;
+}
+
+void Modo_Configuracion()
+{
+    auto* dialogo = new frmSsetup;
+    dialogo->Form_Load();
+    dialogo->show();
+}
+
+} // namespace
+
+bool Verificar_Integridad()
+{
+    return QFileInfo(platform::ArchivoPrograma()).isReadable() &&
+           Recursos_Integros(Recursos_Del_Salvapantallas());
+}
+
+qint32 Leer_Numero_Final(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    for (qsizetype n = t.size(); n >= 1; --n) {
+        const QString cola = t.right(n);
+        if (EsNumerico(cola))
+            return Acotar<qint32>(cola.trimmed().replace(QLatin1Char('d'), QLatin1Char('e'))
+                                      .replace(QLatin1Char('D'), QLatin1Char('e'))
+                                      .toDouble());
+    }
+    return 0;
+}
+
+quintptr Ventana_De_XScreensaver(const QString& lineaComandos)
+{
+    static const QRegularExpression opcion(QStringLiteral("-window-id\\s+(\\S+)"));
+    const QRegularExpressionMatch m = opcion.match(lineaComandos);
+    if (m.hasMatch())
+        return Leer_Identificador_Ventana(m.captured(1));
+    return Leer_Identificador_Ventana(qEnvironmentVariable("XSCREENSAVER_WINDOW"));
+}
+
+bool Main(const QString& lineaComandos)
+{
+    if (!Verificar_Integridad()) {
+        QMessageBox::critical(nullptr, kTituloSalvapantallas,
+                              QStringLiteral("El protector de pantalla Abisora está dañado y no puede "
+                                             "iniciarse. Vuelva a instalarlo."));
+        return false;
+    }
+    const QString C = lineaComandos.trimmed();
+    platform::PonerTituloPrograma(kTituloSalvapantallas + QLatin1Char(' ') + C);
+    // Asked of every copy, so that a running copy is known to the next one whatever its mode.
+    const bool otraCopia = platform::OtraCopiaEnEjecucion();
+    if (!C.isEmpty() && C.left(2).toUpper() != QLatin1String("/C") && otraCopia)
+        Evitar_Otra_Instancia();
+
+    const QString dos = C.left(2);
+    if (dos == QLatin1String("/s") || dos == QLatin1String("/S")) {
+        Modo_Pantalla_Completa(C);
+        return true;
+    }
+    if (dos == QLatin1String("/p") || dos == QLatin1String("/P"))
+        return Modo_Vista_Previa(C);
+    if (dos.isEmpty() || dos == QLatin1String("/c") || dos == QLatin1String("/C")) {
+        Modo_Configuracion();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,119 @@
+#include "shared/Opciones.h"
+
+#include "shared/Numeros.h"
+#include "platform/system.h"
+
+RegistroOpciones Opciones;
+
+namespace {
+
+QString Flag(bool valor) { return valor ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+
+template <typename T> T Numero(const QString& nombre) { return Acotar<T>(Val(Buscar_Valor(nombre))); }
+
+void Grabar(Ambito ambito, const QString& nombre, const QString& texto)
+{
+    Grabar_Registro(ambito, kClaveAbisora, nombre, texto);
+}
+
+} // namespace
+
+QString Buscar_Valor(const QString& nombre)
+{
+    QString texto;
+    Leer_Registro(Ambito::Usuario, kClaveAbisora, nombre, texto);
+    if (texto.isEmpty())
+        Leer_Registro(Ambito::Maquina, kClaveAbisora, nombre, texto);
+    return texto;
+}
+
+bool Es_TRUE(const QString& texto) { return texto == QLatin1String("TRUE"); }
+
+bool Es_TRUE_O_Ausente(const QString& texto) { return texto.isEmpty() || texto == QLatin1String("TRUE"); }
+
+void Cargar_Opciones()
+{
+    Opciones.SizeLetra = Numero<qint16>(QStringLiteral("SizeLetra"));
+    if (Opciones.SizeLetra == 0)
+        Opciones.SizeLetra = 10;
+    Opciones.FontItalic = Es_TRUE(Buscar_Valor(QStringLiteral("FontItalic")));
+    Opciones.FontBold = Es_TRUE(Buscar_Valor(QStringLiteral("FontBold")));
+    Opciones.FontName = Buscar_Valor(QStringLiteral("FontName")).trimmed();
+    if (Opciones.FontName.isEmpty())
+        Opciones.FontName = QStringLiteral("Comic Sans MS");
+    Opciones.TesvoAMostrar = Numero<qint16>(QStringLiteral("TesvoAMostrar"));
+    Opciones.Rotacion = Numero<quint8>(QStringLiteral("Rotacion"));
+    Opciones.VelocMov = Numero<quint8>(QStringLiteral("VelocMov"));
+    if (Opciones.VelocMov == 0)
+        Opciones.VelocMov = 10;
+    else if (Opciones.VelocMov > 25)
+        Opciones.VelocMov = 25;
+    Opciones.Fondo = Numero<quint8>(QStringLiteral("Fondo"));
+    Opciones.HabilitarSonidos = Es_TRUE_O_Ausente(Buscar_Valor(QStringLiteral("HabilitarSonidos")));
+    Opciones.OrdenRotacion = Numero<quint8>(QStringLiteral("OrdenRotacion"));
+    Opciones.TesvoActual = Numero<qint16>(QStringLiteral("TesvoActual"));
+    if (Opciones.OrdenRotacion == 1)
+        Opciones.TesvoActual = 0;
+    if (Opciones.TesvoAMostrar != 0)
+        Opciones.TesvoActual = Opciones.TesvoAMostrar;
+    Opciones.AgrandarFotos = Es_TRUE_O_Ausente(Buscar_Valor(QStringLiteral("AgrandarFotos")));
+    Opciones.FondoTile = Es_TRUE_O_Ausente(Buscar_Valor(QStringLiteral("FondoTile")));
+    Opciones.LimpiarFondo = Es_TRUE(Buscar_Valor(QStringLiteral("LimpiarFondo")));
+    Cargar_Directorio_Archivos();
+    Cargar_Opciones_Conexion();
+}
+
+void Grabar_Opciones(Ambito ambito)
+{
+    Grabar(ambito, QStringLiteral("SizeLetra"), QString::number(Opciones.SizeLetra));
+    Grabar(ambito, QStringLiteral("FontItalic"), Flag(Opciones.FontItalic));
+    Grabar(ambito, QStringLiteral("FontBold"), Flag(Opciones.FontBold));
+    Grabar(ambito, QStringLiteral("FontName"), Opciones.FontName);
+    Grabar(ambito, QStringLiteral("TesvoAMostrar"), QString::number(Opciones.TesvoAMostrar));
+    Grabar(ambito, QStringLiteral("Rotacion"), QString::number(Opciones.Rotacion));
+    Grabar(ambito, QStringLiteral("OrdenRotacion"), QString::number(Opciones.OrdenRotacion));
+    Grabar(ambito, QStringLiteral("VelocMov"), QString::number(Opciones.VelocMov));
+    Grabar(ambito, QStringLiteral("Fondo"), QString::number(Opciones.Fondo));
+    Grabar(ambito, QStringLiteral("HabilitarSonidos"), Flag(Opciones.HabilitarSonidos));
+    Grabar(ambito, QStringLiteral("AgrandarFotos"), Flag(Opciones.AgrandarFotos));
+    Grabar(ambito, QStringLiteral("FondoTile"), Flag(Opciones.FondoTile));
+    Grabar(ambito, QStringLiteral("LimpiarFondo"), Flag(Opciones.LimpiarFondo));
+    Grabar(ambito, QStringLiteral("TesvoActual"), QString::number(Opciones.TesvoActual));
+}
+
+void Cargar_Opciones_Conexion()
+{
+    Opciones.ProxyName = Buscar_Valor(QStringLiteral("ProxyName")).trimmed();
+    Opciones.ProxyPort = Numero<qint16>(QStringLiteral("ProxyPort"));
+    Opciones.Proxy = Es_TRUE(Buscar_Valor(QStringLiteral("Proxy")));
+    Opciones.DLArchivos = Es_TRUE_O_Ausente(Buscar_Valor(QStringLiteral("DLArchivos")));
+    Opciones.Conectarse_a_Internet = Numero<qint16>(QStringLiteral("Conectarse_a_Internet"));
+}
+
+void Grabar_Opciones_Conexion(Ambito ambito)
+{
+    Grabar(ambito, QStringLiteral("ProxyName"), Opciones.ProxyName);
+    Grabar(ambito, QStringLiteral("ProxyPort"), QString::number(Opciones.ProxyPort));
+    Grabar(ambito, QStringLiteral("Proxy"), Flag(Opciones.Proxy));
+    Grabar(ambito, QStringLiteral("DLArchivos"), Flag(Opciones.DLArchivos));
+    Grabar(ambito, QStringLiteral("Conectarse_a_Internet"), QString::number(Opciones.Conectarse_a_Internet));
+}
+
+void Cargar_Directorio_Archivos()
+{
+    QString carpeta;
+    Leer_Registro(Ambito::Maquina, kClaveAbisora, QStringLiteral("DirectorioArchivos"), carpeta);
+    carpeta = carpeta.trimmed();
+    if (carpeta.isEmpty()) {
+        carpeta = platform::CarpetaPrograma();
+        if (carpeta.endsWith(QLatin1Char('\\')) || carpeta.endsWith(QLatin1Char('/')))
+            carpeta.chop(1);
+    }
+    Opciones.DirectorioArchivos = carpeta;
+}
+
+void Grabar_Directorio_Archivos()
+{
+    Grabar_Registro(Ambito::Maquina, kClaveAbisora, QStringLiteral("DirectorioArchivos"),
+                    Opciones.DirectorioArchivos);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The settings record of a program and the routines that load it from and save it to the settings
+// store. Each program holds one record and fills the fields it uses.
+
+#include "shared/wSSaver.h"
+
+#include <QString>
+#include <QtGlobal>
+
+struct RegistroOpciones
+{
+    // Display settings of the screen saver.
+    qint16 SizeLetra = 10;
+    bool FontItalic = false;
+    bool FontBold = false;
+    QString FontName = QStringLiteral("Comic Sans MS");
+    qint16 TesvoAMostrar = 0;
+    quint8 Rotacion = 0;
+    quint8 OrdenRotacion = 0;
+    quint8 VelocMov = 10;
+    quint8 Fondo = 0;
+    bool HabilitarSonidos = true;
+    bool AgrandarFotos = true;
+    bool FondoTile = true;
+    bool LimpiarFondo = false;
+    qint16 TesvoActual = 0;
+    // Connection settings, shared by the screen saver and the downloader.
+    QString ProxyName;
+    qint16 ProxyPort = 0;
+    bool Proxy = false;
+    bool DLArchivos = true;
+    qint16 Conectarse_a_Internet = 0;
+    // The files folder; never ends with a separator.
+    QString DirectorioArchivos;
+};
+
+// This program's settings.
+extern RegistroOpciones Opciones;
+
+// Display settings, then the files folder and the connection settings.
+void Cargar_Opciones();
+void Grabar_Opciones(Ambito ambito);
+void Cargar_Opciones_Conexion();
+void Grabar_Opciones_Conexion(Ambito ambito);
+// The files folder from the machine scope only, else the running program's own folder.
+void Cargar_Directorio_Archivos();
+// Stores `Opciones.DirectorioArchivos` in the machine scope.
+void Grabar_Directorio_Archivos();
+
+// Looks a value up in the user scope, then, when that gives empty text, in the machine scope.
+QString Buscar_Valor(const QString& nombre);
+// The two flag tests of the store.
+bool Es_TRUE(const QString& texto);
+bool Es_TRUE_O_Ausente(const QString& texto);

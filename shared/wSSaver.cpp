@@ -1,0 +1,34 @@
+#include "shared/wSSaver.h"
+
+namespace {
+// The registry reads into a buffer of this size; longer data does not fit and counts as missing.
+constexpr qsizetype kLimiteLectura = 1024;
+} // namespace
+
+bool Leer_Registro(Ambito ambito, const QString& clave, const QString& nombre, QString& texto)
+{
+    const platform::ValorGuardado valor = platform::LeerValor(ambito, clave, nombre);
+    if (valor.tipo == platform::TipoValor::Ausente || valor.texto.size() > kLimiteLectura) {
+        texto.clear();
+        return false;
+    }
+    switch (valor.tipo) {
+    case platform::TipoValor::Texto:
+        texto = valor.texto;
+        // Strings stored with or without a terminator read the same.
+        if (texto.endsWith(QChar(0)))
+            texto.chop(1);
+        break;
+    case platform::TipoValor::Numero:
+        texto = valor.texto;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool Grabar_Registro(Ambito ambito, const QString& clave, const QString& nombre, const QString& texto)
+{
+    return platform::GrabarValor(ambito, clave, nombre, texto.isEmpty() ? QStringLiteral(" ") : texto);
+}

@@ -1,0 +1,60 @@
+#include "common/Entorno.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+Entorno::Entorno()
+{
+    for (const QString& carpeta : {Home(), ConfigUsuario(), ConfigMaquina(), Runtime()})
+        QDir().mkpath(carpeta);
+    QFile::setPermissions(Runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    Poner("HOME", Home());
+    Poner("XDG_CONFIG_HOME", ConfigUsuario());
+    Poner("XDG_CONFIG_DIRS", ConfigMaquina());
+    Poner("XDG_RUNTIME_DIR", Runtime());
+    Poner("XDG_DATA_HOME", Home() + QStringLiteral("/.local/share"));
+}
+
+Entorno::~Entorno()
+{
+    for (const auto& [nombre, valor] : anteriores_) {
+        if (valor.first)
+            qputenv(nombre.constData(), valor.second);
+        else
+            qunsetenv(nombre.constData());
+    }
+}
+
+void Entorno::Poner(const char* nombre, const QString& valor)
+{
+    anteriores_[nombre] = {qEnvironmentVariableIsSet(nombre), qgetenv(nombre)};
+    qputenv(nombre, valor.toLocal8Bit());
+}
+
+QProcessEnvironment Entorno::Proceso() const
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("HOME"), Home());
+    entorno.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigUsuario());
+    entorno.insert(QStringLiteral("XDG_CONFIG_DIRS"), ConfigMaquina());
+    entorno.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime());
+    entorno.insert(QStringLiteral("XDG_DATA_HOME"), Home() + QStringLiteral("/.local/share"));
+    return entorno;
+}
+
+void EscribirArchivo(const QString& ruta, const QByteArray& contenido)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile archivo(ruta);
+    if (archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        archivo.write(contenido);
+}
+
+QByteArray LeerArchivo(const QString& ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return {};
+    return archivo.readAll();
+}
