@@ -23,8 +23,8 @@ void MostrarAcercaDe(QWidget* padre, const QString& titulo, const QString& texto
 
 // For tests: route program starts and document openings to a recorder instead of the system.
 // Pass empty functions to return to the real system.
-using Iniciador = std::function<bool(const QString& programa, const QStringList& argumentos,
-                                     const QString& carpeta)>;
+using Iniciador =
+    std::function<bool(const QString& programa, const QStringList& argumentos, const QString& carpeta)>;
 using Abridor = std::function<bool(const QString& rutaOUrl)>;
 void FijarIniciador(Iniciador iniciador);
 void FijarAbridor(Abridor abridor);

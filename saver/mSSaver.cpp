@@ -1,12 +1,12 @@
 #include "saver/mSSaver.h"
 
+#include "platform/instances.h"
+#include "platform/system.h"
 #include "resources/recursos.h"
 #include "saver/frmSSaver.h"
 #include "saver/frmSsetup.h"
 #include "shared/Instancia.h"
 #include "shared/Numeros.h"
-#include "platform/instances.h"
-#include "platform/system.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -23,8 +23,9 @@ quintptr Leer_Identificador_Ventana(const QString& texto)
 {
     const QString t = texto.trimmed();
     bool ok = false;
-    const qulonglong valor = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toULongLong(&ok, 16)
-                                                                                      : t.toULongLong(&ok, 10);
+    const qulonglong valor = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+                                 ? t.mid(2).toULongLong(&ok, 16)
+                                 : t.toULongLong(&ok, 10);
     return ok && valor <= 0xFFFFFFFFull ? static_cast<quintptr>(valor) : 0;
 }
 
@@ -32,8 +33,8 @@ void Modo_Pantalla_Completa(const QString& lineaComandos)
 {
     Modo = 1;
     VentanaAnfitriona = Ventana_De_XScreensaver(lineaComandos);
-    RectPantalla = VentanaAnfitriona ? platform::RectanguloCliente(VentanaAnfitriona)
-                                     : platform::RectanguloEscritorio();
+    RectPantalla =
+        VentanaAnfitriona ? platform::RectanguloCliente(VentanaAnfitriona) : platform::RectanguloEscritorio();
     if (VentanaAnfitriona && RectPantalla.Right == 0)
         VentanaAnfitriona = 0, RectPantalla = platform::RectanguloEscritorio();
     platform::PunteroOcupado();
@@ -88,7 +89,8 @@ qint32 Leer_Numero_Final(const QString& texto)
     for (qsizetype n = t.size(); n >= 1; --n) {
         const QString cola = t.right(n);
         if (EsNumerico(cola))
-            return Acotar<qint32>(cola.trimmed().replace(QLatin1Char('d'), QLatin1Char('e'))
+            return Acotar<qint32>(cola.trimmed()
+                                      .replace(QLatin1Char('d'), QLatin1Char('e'))
                                       .replace(QLatin1Char('D'), QLatin1Char('e'))
                                       .toDouble());
     }

@@ -4,7 +4,11 @@
 
 namespace {
 
-bool EsBlanco(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+bool EsBlanco(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r');
+}
 
 // Scans a number from `pos`, skipping blanks between its characters as a reader of typed numbers does.
 // Returns the number of characters of the text that the number used (0 when none).

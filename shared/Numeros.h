@@ -17,9 +17,15 @@ double Val(const QString& texto);
 bool EsNumerico(const QString& texto);
 
 // Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
-inline double Redondear(double x) { return std::nearbyint(x); }
+inline double Redondear(double x)
+{
+    return std::nearbyint(x);
+}
 // Toward minus infinity.
-inline double RedondearAbajo(double x) { return std::floor(x); }
+inline double RedondearAbajo(double x)
+{
+    return std::floor(x);
+}
 
 // Rounds and then narrows to the integer type T, holding to its range.
 template <typename T> T Acotar(double x)

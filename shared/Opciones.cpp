@@ -1,15 +1,21 @@
 #include "shared/Opciones.h"
 
-#include "shared/Numeros.h"
 #include "platform/system.h"
+#include "shared/Numeros.h"
 
 RegistroOpciones Opciones;
 
 namespace {
 
-QString Flag(bool valor) { return valor ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+QString Flag(bool valor)
+{
+    return valor ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
 
-template <typename T> T Numero(const QString& nombre) { return Acotar<T>(Val(Buscar_Valor(nombre))); }
+template <typename T> T Numero(const QString& nombre)
+{
+    return Acotar<T>(Val(Buscar_Valor(nombre)));
+}
 
 void Grabar(Ambito ambito, const QString& nombre, const QString& texto)
 {
@@ -27,9 +33,15 @@ QString Buscar_Valor(const QString& nombre)
     return texto;
 }
 
-bool Es_TRUE(const QString& texto) { return texto == QLatin1String("TRUE"); }
+bool Es_TRUE(const QString& texto)
+{
+    return texto == QLatin1String("TRUE");
+}
 
-bool Es_TRUE_O_Ausente(const QString& texto) { return texto.isEmpty() || texto == QLatin1String("TRUE"); }
+bool Es_TRUE_O_Ausente(const QString& texto)
+{
+    return texto.isEmpty() || texto == QLatin1String("TRUE");
+}
 
 void Cargar_Opciones()
 {

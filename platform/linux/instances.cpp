@@ -5,15 +5,19 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -21,7 +25,6 @@ namespace {
 
 QString tituloActual;
 std::unique_ptr<QLocalServer> servidorTitulo;
-std::unique_ptr<QLockFile> candadoPrograma;
 
 const QByteArray kPedidoAlFrente = "al-frente\n";
 
@@ -75,16 +78,15 @@ void PonerTituloPrograma(const QString& titulo)
     if (!QCoreApplication::instance())
         return;
     const QString nombre = NombreSocket(titulo);
+    // A live copy with this title keeps it (listening would take its socket away); a socket left
+    // behind by a copy that died is replaced.
+    if (HayCopiaEscuchando(nombre))
+        return;
     auto servidor = std::make_unique<QLocalServer>();
     servidor->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!servidor->listen(nombre)) {
-        // A live copy with this title keeps it; a socket left by a copy that died is taken over.
-        if (HayCopiaEscuchando(nombre))
-            return;
-        QLocalServer::removeServer(nombre);
-        if (!servidor->listen(nombre))
-            return;
-    }
+    QLocalServer::removeServer(nombre);
+    if (!servidor->listen(nombre))
+        return;
     QObject::connect(servidor.get(), &QLocalServer::newConnection, servidor.get(), [s = servidor.get()] {
         while (QLocalSocket* cliente = s->nextPendingConnection()) {
             QObject::connect(cliente, &QLocalSocket::readyRead, cliente, [cliente] {
@@ -98,23 +100,31 @@ void PonerTituloPrograma(const QString& titulo)
     servidorTitulo = std::move(servidor);
 }
 
-QString TituloPrograma() { return tituloActual; }
+QString TituloPrograma()
+{
+    return tituloActual;
+}
 
 // Answered once per run, like the platform's previous-instance flag: the first call takes a lock
-// named after the program file and holds it for the life of this copy.
+// on a file named after the program file and holds it for the life of this copy. The kernel drops
+// the lock when the process ends, however it ends.
 bool OtraCopiaEnEjecucion()
 {
     static std::optional<bool> respuesta;
     if (respuesta)
         return *respuesta;
-    auto candado = std::make_unique<QLockFile>(CarpetaEjecucion() + QStringLiteral("/abisora-programa-") +
-                                               Huella(ArchivoPrograma()) + QStringLiteral(".lock"));
-    candado->setStaleLockTime(0);
-    if (candado->tryLock(0)) {
-        candadoPrograma = std::move(candado);
+    const QByteArray ruta = QFile::encodeName(CarpetaEjecucion() + QStringLiteral("/abisora-programa-") +
+                                              Huella(ArchivoPrograma()) + QStringLiteral(".lock"));
+    const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
         respuesta = false;
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        respuesta = false; // the descriptor stays open, holding the lock
     } else {
-        respuesta = candado->error() == QLockFile::LockFailedError;
+        respuesta = errno == EWOULDBLOCK;
+        ::close(fd);
     }
     return *respuesta;
 }

@@ -15,8 +15,14 @@ Iniciador iniciadorFijado;
 Abridor abridorFijado;
 } // namespace
 
-void FijarIniciador(Iniciador iniciador) { iniciadorFijado = std::move(iniciador); }
-void FijarAbridor(Abridor abridor) { abridorFijado = std::move(abridor); }
+void FijarIniciador(Iniciador iniciador)
+{
+    iniciadorFijado = std::move(iniciador);
+}
+void FijarAbridor(Abridor abridor)
+{
+    abridorFijado = std::move(abridor);
+}
 
 bool EjecutarPrograma(const QString& programa, const QStringList& argumentos, const QString& carpeta)
 {

@@ -36,8 +36,14 @@ QDate Hoy()
     return QDate::currentDate();
 }
 
-void FijarHoy(const QDate& fecha) { hoyFijado = fecha; }
-void FijarTickCount(qint64 ms) { tickFijado = ms; }
+void FijarHoy(const QDate& fecha)
+{
+    hoyFijado = fecha;
+}
+void FijarTickCount(qint64 ms)
+{
+    tickFijado = ms;
+}
 
 QString CarpetaPrograma()
 {
@@ -47,7 +53,10 @@ QString CarpetaPrograma()
     return carpeta;
 }
 
-QString ArchivoPrograma() { return QCoreApplication::applicationFilePath(); }
+QString ArchivoPrograma()
+{
+    return QCoreApplication::applicationFilePath();
+}
 
 QString RutaLocal(const QString& ruta)
 {

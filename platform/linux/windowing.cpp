@@ -86,7 +86,10 @@ bool IncrustarEnVentana(QWidget* ventana, quintptr padre, int ancho, int alto)
     return true;
 }
 
-bool HayVentanaIncrustada() { return incrustada; }
+bool HayVentanaIncrustada()
+{
+    return incrustada;
+}
 
 void MostrarEncima(QWidget* ventana, int ancho, int alto)
 {

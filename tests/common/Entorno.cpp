@@ -8,7 +8,8 @@ Entorno::Entorno()
 {
     for (const QString& carpeta : {Home(), ConfigUsuario(), ConfigMaquina(), Runtime()})
         QDir().mkpath(carpeta);
-    QFile::setPermissions(Runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(Runtime(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     Poner("HOME", Home());
     Poner("XDG_CONFIG_HOME", ConfigUsuario());
     Poner("XDG_CONFIG_DIRS", ConfigMaquina());

@@ -1,7 +1,7 @@
 // The settings store: stored values against the loaded settings record, and the primitives.
 #include "common/Entorno.h"
-#include "shared/Opciones.h"
 #include "platform/settings.h"
+#include "shared/Opciones.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +28,10 @@ struct CasoCarga
     std::function<void(const RegistroOpciones&)> comprobar;
 };
 
-void PrintTo(const CasoCarga& caso, std::ostream* os) { *os << caso.nombre; }
+void PrintTo(const CasoCarga& caso, std::ostream* os)
+{
+    *os << caso.nombre;
+}
 
 class Carga : public ::testing::TestWithParam<CasoCarga>
 {
@@ -48,7 +51,9 @@ TEST_P(Carga, LoadedRecordFollowsTheStoredValues)
 }
 
 const CasoCarga kCasos[] = {
-    {"NoKeyAtAll", {}, {},
+    {"NoKeyAtAll",
+     {},
+     {},
      [](const RegistroOpciones& o) {
          EXPECT_EQ(o.SizeLetra, 10);
          EXPECT_EQ(o.FontName, "Comic Sans MS");
@@ -71,7 +76,9 @@ const CasoCarga kCasos[] = {
          EXPECT_EQ(o.ProxyName, "");
          EXPECT_EQ(o.DirectorioArchivos, QCoreApplication::applicationDirPath());
      }},
-    {"MachineScopeIsTheFallback", {}, {{"SizeLetra", "14"}, {"FontName", "Tahoma"}, {"FontBold", "TRUE"}},
+    {"MachineScopeIsTheFallback",
+     {},
+     {{"SizeLetra", "14"}, {"FontName", "Tahoma"}, {"FontBold", "TRUE"}},
      [](const RegistroOpciones& o) {
          EXPECT_EQ(o.SizeLetra, 14);
          EXPECT_EQ(o.FontName, "Tahoma");
@@ -79,7 +86,10 @@ const CasoCarga kCasos[] = {
      }},
     {"SingleBlankInUserScopeHidesMachineScope",
      {{"SizeLetra", " "}, {"VelocMov", " "}, {"HabilitarSonidos", " "}, {"FontName", " "}, {"Fondo", " "}},
-     {{"SizeLetra", "14"}, {"VelocMov", "20"}, {"HabilitarSonidos", "TRUE"}, {"FontName", "Tahoma"},
+     {{"SizeLetra", "14"},
+      {"VelocMov", "20"},
+      {"HabilitarSonidos", "TRUE"},
+      {"FontName", "Tahoma"},
       {"Fondo", "3"}},
      [](const RegistroOpciones& o) {
          EXPECT_EQ(o.SizeLetra, 10); // read as 0, which gives the default
@@ -89,8 +99,14 @@ const CasoCarga kCasos[] = {
          EXPECT_EQ(o.FontName, "Comic Sans MS");
      }},
     {"FlagTestsAreExact",
-     {{"FontItalic", "true"}, {"FontBold", " TRUE"}, {"LimpiarFondo", "TRUE"}, {"HabilitarSonidos", "true"},
-      {"AgrandarFotos", "FALSE"}, {"FondoTile", "TRUE"}, {"DLArchivos", "yes"}, {"Proxy", "True"}},
+     {{"FontItalic", "true"},
+      {"FontBold", " TRUE"},
+      {"LimpiarFondo", "TRUE"},
+      {"HabilitarSonidos", "true"},
+      {"AgrandarFotos", "FALSE"},
+      {"FondoTile", "TRUE"},
+      {"DLArchivos", "yes"},
+      {"Proxy", "True"}},
      {},
      [](const RegistroOpciones& o) {
          EXPECT_FALSE(o.FontItalic);
@@ -102,15 +118,25 @@ const CasoCarga kCasos[] = {
          EXPECT_FALSE(o.DLArchivos);
          EXPECT_FALSE(o.Proxy);
      }},
-    {"SpeedLimits", {{"VelocMov", "30"}, {"SizeLetra", "0"}}, {},
+    {"SpeedLimits",
+     {{"VelocMov", "30"}, {"SizeLetra", "0"}},
+     {},
      [](const RegistroOpciones& o) {
          EXPECT_EQ(o.VelocMov, 25);
          EXPECT_EQ(o.SizeLetra, 10);
      }},
-    {"SpeedZeroGivesDefault", {{"VelocMov", "0"}}, {}, [](const RegistroOpciones& o) { EXPECT_EQ(o.VelocMov, 10); }},
+    {"SpeedZeroGivesDefault",
+     {{"VelocMov", "0"}},
+     {},
+     [](const RegistroOpciones& o) { EXPECT_EQ(o.VelocMov, 10); }},
     {"NumbersReadFromTheStartRoundHalvesToEvenAndNarrow",
-     {{"SizeLetra", "  12pt"}, {"ProxyPort", "8080.5"}, {"TesvoAMostrar", "abc"}, {"Rotacion", "300"},
-      {"Fondo", "-4"}, {"Conectarse_a_Internet", "2.5"}, {"OrdenRotacion", "1.5"}},
+     {{"SizeLetra", "  12pt"},
+      {"ProxyPort", "8080.5"},
+      {"TesvoAMostrar", "abc"},
+      {"Rotacion", "300"},
+      {"Fondo", "-4"},
+      {"Conectarse_a_Internet", "2.5"},
+      {"OrdenRotacion", "1.5"}},
      {},
      [](const RegistroOpciones& o) {
          EXPECT_EQ(o.SizeLetra, 12);
@@ -121,20 +147,35 @@ const CasoCarga kCasos[] = {
          EXPECT_EQ(o.Conectarse_a_Internet, 2);
          EXPECT_EQ(o.OrdenRotacion, 2);
      }},
-    {"OrderFromFirstResetsCurrentTesvo", {{"OrdenRotacion", "1"}, {"TesvoActual", "33"}}, {},
+    {"OrderFromFirstResetsCurrentTesvo",
+     {{"OrdenRotacion", "1"}, {"TesvoActual", "33"}},
+     {},
      [](const RegistroOpciones& o) { EXPECT_EQ(o.TesvoActual, 0); }},
-    {"ChosenTesvoBecomesCurrent", {{"OrdenRotacion", "1"}, {"TesvoActual", "33"}, {"TesvoAMostrar", "7"}}, {},
+    {"ChosenTesvoBecomesCurrent",
+     {{"OrdenRotacion", "1"}, {"TesvoActual", "33"}, {"TesvoAMostrar", "7"}},
+     {},
      [](const RegistroOpciones& o) { EXPECT_EQ(o.TesvoActual, 7); }},
-    {"RandomOrderKeepsCurrentTesvo", {{"OrdenRotacion", "0"}, {"TesvoActual", "33"}}, {},
+    {"RandomOrderKeepsCurrentTesvo",
+     {{"OrdenRotacion", "0"}, {"TesvoActual", "33"}},
+     {},
      [](const RegistroOpciones& o) { EXPECT_EQ(o.TesvoActual, 33); }},
-    {"FilesFolderOnlyFromMachineScope", {{"DirectorioArchivos", "/srv/usuario"}}, {},
-     [](const RegistroOpciones& o) { EXPECT_EQ(o.DirectorioArchivos, QCoreApplication::applicationDirPath()); }},
-    {"FilesFolderFromMachineScopeTrimmed", {}, {{"DirectorioArchivos", "  /opt/KVTSS  "}},
+    {"FilesFolderOnlyFromMachineScope",
+     {{"DirectorioArchivos", "/srv/usuario"}},
+     {},
+     [](const RegistroOpciones& o) {
+         EXPECT_EQ(o.DirectorioArchivos, QCoreApplication::applicationDirPath());
+     }},
+    {"FilesFolderFromMachineScopeTrimmed",
+     {},
+     {{"DirectorioArchivos", "  /opt/KVTSS  "}},
      [](const RegistroOpciones& o) { EXPECT_EQ(o.DirectorioArchivos, "/opt/KVTSS"); }},
-    {"ValueOverTheReadLimitIsMissing", {{"FontName", QString(1025, QLatin1Char('x'))}},
+    {"ValueOverTheReadLimitIsMissing",
+     {{"FontName", QString(1025, QLatin1Char('x'))}},
      {{"FontName", "Tahoma"}},
      [](const RegistroOpciones& o) { EXPECT_EQ(o.FontName, "Tahoma"); }},
-    {"ValueAtTheReadLimitIsRead", {{"FontName", QString(1024, QLatin1Char('x'))}}, {},
+    {"ValueAtTheReadLimitIsRead",
+     {{"FontName", QString(1024, QLatin1Char('x'))}},
+     {},
      [](const RegistroOpciones& o) { EXPECT_EQ(o.FontName.size(), 1024); }},
 };
 

@@ -1,0 +1,204 @@
+// The screen saver's entry: command lines against mode, title and preview window, and the
+// single-instance guard between real processes.
+#include "common/Entorno.h"
+#include "common/ServidorX.h"
+#include "platform/instances.h"
+#include "saver/mSSaver.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CasoLinea
+{
+    const char* nombre;
+    QString linea;
+    bool abreVentana;
+    qint32 modo;
+    QString titulo;
+    quintptr preview;
+};
+
+void PrintTo(const CasoLinea& caso, std::ostream* os)
+{
+    *os << caso.nombre;
+}
+
+class LineaDeComandos : public ::testing::TestWithParam<CasoLinea>
+{
+protected:
+    Entorno entorno;
+};
+
+TEST_P(LineaDeComandos, DecidesModeTitleAndPreviewWindow)
+{
+    const CasoLinea& caso = GetParam();
+    EXPECT_EQ(Main(caso.linea), caso.abreVentana);
+    EXPECT_EQ(Modo, caso.modo);
+    EXPECT_EQ(platform::TituloPrograma(), caso.titulo);
+    EXPECT_EQ(VentanaPreview, caso.preview);
+    const auto ventanas = QApplication::topLevelWidgets();
+    if (caso.abreVentana)
+        EXPECT_FALSE(ventanas.isEmpty());
+    else
+        EXPECT_TRUE(ventanas.isEmpty());
+}
+
+// Offscreen there is no window 4242, so a preview finds no parent and the program ends.
+const CasoLinea kLineas[] = {
+    {"ShowLower", "/s", true, 1, "SCR: Abisora /s", 0},
+    {"ShowUpper", "/S", true, 1, "SCR: Abisora /S", 0},
+    {"ShowWithNumber", "/s:123", true, 1, "SCR: Abisora /s:123", 0},
+    {"ShowWithBlanksAround", "   /s  ", true, 1, "SCR: Abisora /s", 0},
+    {"PreviewWithBlank", "/p 4242", false, 4, "SCR: Abisora /p 4242 (Preview)", 4242},
+    {"PreviewUpperJoined", "/P1234", false, 4, "SCR: Abisora /P1234 (Preview)", 1234},
+    {"PreviewWithoutNumber", "/p", false, 4, "SCR: Abisora /p (Preview)", 0},
+    {"EmptyConfigures", "", true, 0, "SCR: Abisora ", 0},
+    {"ConfigureLower", "/c", true, 0, "SCR: Abisora /c", 0},
+    {"ConfigureWithNumber", "/C:5678", true, 0, "SCR: Abisora /C:5678", 0},
+    {"UnknownSwitch", "/a", false, 0, "SCR: Abisora /a", 0},
+    {"DashIsNotASwitch", "-s", false, 0, "SCR: Abisora -s", 0},
+    {"BareLetter", "s", false, 0, "SCR: Abisora s", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Arranque, LineaDeComandos, ::testing::ValuesIn(kLineas),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST(Arranque, NumberAtTheEndOfTheCommandLine)
+{
+    const std::pair<QString, qint32> casos[] = {
+        {"/p 1234", 1234},
+        {"/p:1234", 1234},
+        {"/P1234", 1234},
+        {"/p", 0},
+        {"  /p 77  ", 77},
+        {"/p -5", -5},
+        {"/p 12.5", 12},
+        {"/p 13.5", 14},
+        {"/p 1e3", 1000},
+        {"/p 12 34", 34},
+        {"/p 99999999999", 2147483647},
+        {"", 0},
+    };
+    for (const auto& [linea, numero] : casos)
+        EXPECT_EQ(Leer_Numero_Final(linea), numero) << linea.toStdString();
+}
+
+TEST(Arranque, HostWindowOfTheScreenSaverDaemon)
+{
+    qunsetenv("XSCREENSAVER_WINDOW");
+    EXPECT_EQ(Ventana_De_XScreensaver("/s -window-id 0x3a00007"), 0x3a00007u);
+    EXPECT_EQ(Ventana_De_XScreensaver("/s -window-id 4242"), 4242u);
+    EXPECT_EQ(Ventana_De_XScreensaver("/s"), 0u);
+    qputenv("XSCREENSAVER_WINDOW", "0x1e00003");
+    EXPECT_EQ(Ventana_De_XScreensaver("/s"), 0x1e00003u);
+    qputenv("XSCREENSAVER_WINDOW", "basura");
+    EXPECT_EQ(Ventana_De_XScreensaver("/s"), 0u);
+    qunsetenv("XSCREENSAVER_WINDOW");
+}
+
+// --- Between real processes, on a private X server ---
+
+class Guardia : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!x.Disponible())
+            GTEST_SKIP() << "Xvfb is not available";
+    }
+    void TearDown() override
+    {
+        for (QProcess* p : procesos) {
+            p->kill();
+            p->waitForFinished(3000);
+            delete p;
+        }
+    }
+
+    QProcess* Iniciar(const QStringList& argumentos)
+    {
+        auto* p = new QProcess;
+        p->setProcessEnvironment(x.Entorno(entorno.Proceso()));
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(QStringLiteral(ABISORA_BIN_DIR "/Abisora.scr"), argumentos);
+        procesos.push_back(p);
+        EXPECT_TRUE(p->waitForStarted(5000));
+        return p;
+    }
+
+    // Waits until a copy answers under the given title.
+    void EsperarTitulo(const QString& titulo)
+    {
+        QElapsedTimer reloj;
+        reloj.start();
+        while (reloj.elapsed() < 10000) {
+            if (platform::TraerAlFrente(titulo))
+                return;
+            QThread::msleep(100);
+        }
+        ADD_FAILURE() << "no copy answered to \"" << titulo.toStdString() << "\"";
+    }
+
+    // The number of a window that another program (xev) shows on the display.
+    quintptr VentanaAjena()
+    {
+        auto* xev = new QProcess;
+        xev->setProcessEnvironment(x.Entorno(entorno.Proceso()));
+        xev->start(QStringLiteral("xev"), {QStringLiteral("-geometry"), QStringLiteral("200x150+10+10")});
+        procesos.push_back(xev);
+        static const QRegularExpression ventana(QStringLiteral("Outer window is (0x[0-9a-fA-F]+)"));
+        QByteArray salida;
+        QElapsedTimer reloj;
+        reloj.start();
+        while (reloj.elapsed() < 5000) {
+            xev->waitForReadyRead(200);
+            salida += xev->readAllStandardOutput();
+            const auto m = ventana.match(QString::fromLatin1(salida));
+            if (m.hasMatch())
+                return m.captured(1).mid(2).toULongLong(nullptr, 16);
+        }
+        return 0;
+    }
+
+    Entorno entorno;
+    ServidorX x;
+    std::vector<QProcess*> procesos;
+};
+
+TEST_F(Guardia, SecondShowBringsTheFirstForwardAndEnds)
+{
+    QProcess* primera = Iniciar({QStringLiteral("/s")});
+    EsperarTitulo(QStringLiteral("SCR: Abisora /s"));
+    QProcess* segunda = Iniciar({QStringLiteral("/s")});
+    ASSERT_TRUE(segunda->waitForFinished(5000)) << "the second copy did not end";
+    EXPECT_EQ(segunda->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(segunda->exitCode(), 0);
+    EXPECT_EQ(primera->state(), QProcess::Running);
+}
+
+TEST_F(Guardia, PreviewAndConfigurationBesideAShowAreNotStopped)
+{
+    Iniciar({QStringLiteral("/s")});
+    EsperarTitulo(QStringLiteral("SCR: Abisora /s"));
+    const quintptr ajena = VentanaAjena();
+    ASSERT_NE(ajena, 0u);
+    QProcess* preview = Iniciar({QStringLiteral("/p"), QString::number(ajena)});
+    // The preview ran the guard, found no copy with its title and kept the guard's title.
+    EsperarTitulo(QStringLiteral("unwanted instance (Preview)"));
+    QProcess* configuracion = Iniciar({QStringLiteral("/c")});
+    EsperarTitulo(QStringLiteral("SCR: Abisora /c"));
+    QProcess* vacia = Iniciar({});
+    EsperarTitulo(QStringLiteral("SCR: Abisora "));
+    EXPECT_EQ(preview->state(), QProcess::Running);
+    EXPECT_EQ(configuracion->state(), QProcess::Running);
+    EXPECT_EQ(vacia->state(), QProcess::Running);
+}
+
+} // namespace
