@@ -1,0 +1,89 @@
+#include "platform/sound.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+namespace {
+
+SDL_AudioDeviceID dispositivo = 0;
+SDL_AudioSpec formatoAbierto{};
+bool audioIniciado = false;
+bool sinAudio = false;
+
+bool IniciarAudio()
+{
+    if (audioIniciado)
+        return true;
+    if (sinAudio)
+        return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        sinAudio = true;
+        return false;
+    }
+    audioIniciado = true;
+    return true;
+}
+
+bool MismoFormato(const SDL_AudioSpec& a, const SDL_AudioSpec& b)
+{
+    return a.freq == b.freq && a.format == b.format && a.channels == b.channels;
+}
+
+void CerrarDispositivo()
+{
+    if (dispositivo != 0) {
+        SDL_CloseAudioDevice(dispositivo);
+        dispositivo = 0;
+    }
+}
+
+// Opens (or keeps) a device in the sound's own format, so that the samples reach it unchanged.
+bool PrepararDispositivo(const SDL_AudioSpec& formato)
+{
+    if (dispositivo != 0 && MismoFormato(formato, formatoAbierto))
+        return true;
+    CerrarDispositivo();
+    SDL_AudioSpec pedido = formato;
+    pedido.callback = nullptr;
+    pedido.userdata = nullptr;
+    dispositivo = SDL_OpenAudioDevice(nullptr, 0, &pedido, &formatoAbierto, 0);
+    return dispositivo != 0;
+}
+
+} // namespace
+
+bool SonidoEnCurso()
+{
+    return dispositivo != 0 && SDL_GetQueuedAudioSize(dispositivo) > 0;
+}
+
+bool ReproducirSonido(const QByteArray& wav)
+{
+    if (SonidoEnCurso() || !IniciarAudio())
+        return false;
+    SDL_RWops* origen = SDL_RWFromConstMem(wav.constData(), static_cast<int>(wav.size()));
+    if (!origen)
+        return false;
+    SDL_AudioSpec formato{};
+    Uint8* muestras = nullptr;
+    Uint32 largo = 0;
+    if (!SDL_LoadWAV_RW(origen, 1, &formato, &muestras, &largo))
+        return false;
+    bool iniciado = false;
+    if (PrepararDispositivo(formato) && SDL_QueueAudio(dispositivo, muestras, largo) == 0) {
+        SDL_PauseAudioDevice(dispositivo, 0);
+        iniciado = true;
+    }
+    SDL_FreeWAV(muestras);
+    return iniciado;
+}
+
+void DetenerSonido()
+{
+    if (dispositivo != 0)
+        SDL_ClearQueuedAudio(dispositivo);
+    CerrarDispositivo();
+}
+
+} // namespace platform
