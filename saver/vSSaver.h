@@ -1,0 +1,38 @@
+#pragma once
+// The show: the in-memory catalogue, the choice of the next tesvo by the rotation settings, and the
+// text of a tesvo cut into lines for the motion.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QtGlobal>
+
+#include <functional>
+
+// No tesvo can be shown: the catalogue file is missing or yields no tesvo.
+extern bool NoHayTesvos;
+// For each tesvo number 0 to U (U = last cached number + 1), its position among the catalogued tesvos
+// (1, 2, ...), or 0 when that number has no page. Entries 0 and U are always 0.
+extern QVector<qint16> Posiciones;
+// Page paths relative to the files folder, by position; index 0 is unused.
+extern QStringList ArchivosHTML;
+
+// The lines of the current text, 0 to UltimoRenglon.
+extern QStringList Renglones;
+extern qint32 UltimoRenglon;
+
+// Chooses the tesvo number to show for a request (0: the next by the rotation rules; another number:
+// that tesvo), updating TesvoAMostrar when the request replaces the chosen tesvo, and settles it on a
+// catalogued number. Needs at least one catalogued tesvo.
+qint16 Elegir_Tesvo(qint16 n);
+
+// True when `n` is a catalogued tesvo number.
+bool Tesvo_Presente(qint16 n);
+
+// Inserts line breaks (CR LF) so that no line is wider than `anchoArea` pixels as `ancho` measures it.
+// A break only turns one blank into a line break; a word wider than the whole area is cut where it
+// overflows.
+QString Cortar_Lineas(const QString& texto, int anchoArea, const std::function<int(const QString&)>& ancho);
+
+// Fills Renglones and UltimoRenglon with the pieces of the text between CR LF pairs.
+void Separar_Lineas(const QString& texto);
