@@ -3,7 +3,9 @@
 #include "platform/system.h"
 #include "shared/Catalogo.h"
 
+#include "ImprimirQt.h"
 #include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
