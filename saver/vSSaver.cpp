@@ -1,5 +1,8 @@
 #include "saver/vSSaver.h"
 
+#include "platform/shell.h"
+#include "platform/system.h"
+#include "shared/Catalogo.h"
 #include "shared/Opciones.h"
 
 #include <QDateTime>
@@ -57,6 +60,41 @@ qint16 Siguiente_En_Orden(qint16 actual)
 }
 
 } // namespace
+
+void Cargar_Catalogo()
+{
+    NoHayTesvos = false;
+    Posiciones.clear();
+    ArchivosHTML = QStringList{QString()};
+    const ListaCatalogo lista = Enumerar_Catalogo_Salvapantallas(Opciones.DirectorioArchivos);
+    if (!lista.existe) {
+        NoHayTesvos = true;
+        return;
+    }
+    Posiciones = QVector<qint16>(qMax<qint32>(lista.ultimo, 0) + 2, 0);
+    for (const EntradaCatalogo& entrada : lista.entradas) {
+        if (entrada.numero < 1 || entrada.numero >= Posiciones.size() - 1)
+            continue;
+        ArchivosHTML << entrada.archivoHTML;
+        Posiciones[entrada.numero] = static_cast<qint16>(ArchivosHTML.size() - 1);
+    }
+    if (ArchivosHTML.size() == 1)
+        NoHayTesvos = true;
+}
+
+bool Toca_Descargar()
+{
+    const QDate hoy = platform::Hoy();
+    const QDate inutil = Leer_Fecha_Catalogo(Opciones.DirectorioArchivos, Catalogo::Ultimo_DL_Inutil);
+    const QDate exitoso = Leer_Fecha_Catalogo(Opciones.DirectorioArchivos, Catalogo::Ultimo_DL_Exitoso);
+    return inutil.addDays(2) <= hoy && Opciones.DLArchivos && exitoso <= hoy;
+}
+
+void Iniciar_Descargador()
+{
+    platform::EjecutarPrograma(Opciones.DirectorioArchivos + QStringLiteral("\\Halvex.exe"),
+                               {QStringLiteral("/s"), QStringLiteral("/n")}, Opciones.DirectorioArchivos);
+}
 
 bool Tesvo_Presente(qint16 n)
 {

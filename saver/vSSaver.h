@@ -21,6 +21,17 @@ extern QStringList ArchivosHTML;
 extern QStringList Renglones;
 extern qint32 UltimoRenglon;
 
+// Builds the in-memory catalogue from the catalogue file of the files folder.
+void Cargar_Catalogo();
+
+// The downloader check: true when the two download dates of the catalogue and DLArchivos allow
+// starting the downloader today (a fruitless run at least two days old, a successful one not in the
+// future).
+bool Toca_Descargar();
+// Starts the downloader of the files folder in the background ("/s /n"), with the files folder as its
+// working folder. The result is not looked at.
+void Iniciar_Descargador();
+
 // Chooses the tesvo number to show for a request (0: the next by the rotation rules; another number:
 // that tesvo), updating TesvoAMostrar when the request replaces the chosen tesvo, and settles it on a
 // catalogued number. Needs at least one catalogued tesvo.
