@@ -1,3 +1,5 @@
+// The installer: one window that installs the screen saver and the downloader.
+#include "installer/Form1.h"
 #include "shared/Aplicacion.h"
 
 #include <QApplication>
@@ -6,5 +8,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     Preparar_Fuentes();
-    return 0;
+    Form1 ventana;
+    ventana.show();
+    return app.exec();
 }

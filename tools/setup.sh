@@ -6,7 +6,7 @@ PAQUETES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libcurl4-openssl-dev libsdl2-dev libxcb1-dev
     libgtest-dev libbenchmark-dev libcpp-httplib-dev
-    xvfb xauth x11-utils imagemagick
+    xvfb xauth x11-utils imagemagick xdotool
     fonts-comic-neue fonts-liberation fonts-dejavu-core
     w3c-sgml-lib desktop-file-utils
 )

@@ -1,0 +1,401 @@
+#include "installer/Form1.h"
+
+#include "installer/Instalar.h"
+#include "installer/ShortcutMaker.h"
+#include "platform/system.h"
+#include "platform/windowing.h"
+#include "shared/Opciones.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+const QString kTag = QStringLiteral("Instalando  Abisora");
+const QString kCRLF = QStringLiteral("\r\n");
+const QString kGrupo = QStringLiteral("KVT - Abisora");
+
+int PixelesX(int twips)
+{
+    return static_cast<int>(std::lround(twips / platform::TwipsPorPixelX()));
+}
+int PixelesY(int twips)
+{
+    return static_cast<int>(std::lround(twips / platform::TwipsPorPixelY()));
+}
+
+// A control's place given, as the window was designed, in twips: left, top, width, height.
+QRect Lugar(int izquierda, int arriba, int ancho, int alto)
+{
+    return {PixelesX(izquierda), PixelesY(arriba), PixelesX(ancho), PixelesY(alto)};
+}
+
+QFont Fuente(const QString& nombre, double puntos)
+{
+    QFont fuente(nombre);
+    fuente.setPointSizeF(puntos);
+    fuente.setBold(true);
+    return fuente;
+}
+
+QFont FuenteComun()
+{
+    return Fuente(QStringLiteral("MS Sans Serif"), 8.25);
+}
+
+// A horizontal line control: `ancho` pixels thick, its top row at the design's y coordinate less
+// (ancho - 1), so that a thick line grows upward from the row of a thin one.
+QFrame* Linea(QWidget* padre, const char* nombre, int x2, int y, int ancho, const QColor& color)
+{
+    auto* linea = new QFrame(padre);
+    linea->setObjectName(QLatin1String(nombre));
+    linea->setGeometry(0, PixelesY(y) - (ancho - 1), PixelesX(x2) + 1, ancho);
+    QPalette paleta = linea->palette();
+    paleta.setColor(QPalette::Window, color);
+    linea->setPalette(paleta);
+    linea->setAutoFillBackground(true);
+    return linea;
+}
+
+// Checked, unchecked and greyed as the values 1, 0 and 2 of a check box.
+int ValorCasilla(const QCheckBox* casilla)
+{
+    switch (casilla->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// The new state is the absolute value of the old one minus one: checked and unchecked swap, and a
+// greyed box becomes checked.
+void Alternar(QCheckBox* casilla)
+{
+    casilla->setCheckState(std::abs(ValorCasilla(casilla) - 1) == 1 ? Qt::Checked : Qt::Unchecked);
+}
+
+bool Marcada(const QCheckBox* casilla)
+{
+    return casilla->checkState() == Qt::Checked;
+}
+
+void Agregar_KVTSS()
+{
+    if (!Opciones.DirectorioArchivos.endsWith(QLatin1String("KVTSS")))
+        Opciones.DirectorioArchivos += QStringLiteral("\\KVTSS");
+}
+
+} // namespace
+
+Form1::Form1(QWidget* parent) : QDialog(parent)
+{
+    Q_INIT_RESOURCE(Instalador);
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Abisora - Programa Instalador"));
+    setWindowIcon(QIcon(QStringLiteral(":/instalador/icono.png")));
+    // No control box: no close, minimise or maximise buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(PixelesX(4560), PixelesY(4140));
+    QFont fuente(QStringLiteral("MS Sans Serif"));
+    fuente.setPointSizeF(8.25);
+    setFont(fuente);
+    Crear_Controles();
+    Form_Load();
+}
+
+void Form1::Crear_Controles()
+{
+    const QColor textoResaltado = palette().color(QPalette::HighlightedText);
+    const auto etiqueta = [&](const char* nombre, const QString& texto, const QRect& lugar,
+                              const QFont& fuente) {
+        auto* control = new QLabel(texto, this);
+        control->setObjectName(QLatin1String(nombre));
+        control->setGeometry(lugar);
+        control->setFont(fuente);
+        control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QPalette paleta = control->palette();
+        paleta.setColor(QPalette::WindowText, textoResaltado);
+        control->setPalette(paleta);
+        return control;
+    };
+    const auto casilla = [&](const char* nombre, const QRect& lugar) {
+        auto* control = new QCheckBox(this);
+        control->setObjectName(QLatin1String(nombre));
+        control->setGeometry(lugar);
+        control->setCheckState(Qt::Checked);
+        return control;
+    };
+    const auto boton = [&](const char* nombre, const QString& texto, const QRect& lugar) {
+        auto* control = new QPushButton(texto, this);
+        control->setObjectName(QLatin1String(nombre));
+        control->setGeometry(lugar);
+        return control;
+    };
+    const QColor tituloActivo = palette().color(QPalette::Active, QPalette::Highlight);
+
+    imgfondo = new QLabel(this);
+    imgfondo->setObjectName(QStringLiteral("imgfondo"));
+    imgfondo->setPixmap(QPixmap(QStringLiteral(":/instalador/fondo.jpg")));
+    imgfondo->setGeometry(Lugar(5000, 0, 3615, 3735));
+    imgfondo->hide();
+
+    Label4 = etiqueta("Label4", QStringLiteral("Abisora"), Lugar(0, 0, 4455, 375),
+                      Fuente(QStringLiteral("Comic Sans MS"), 14.25));
+    Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label5 = etiqueta("Label5", QStringLiteral("El Salvapantallas que nos enseña sobre el mar"),
+                      Lugar(0, 360, 4455, 375), Fuente(QStringLiteral("Comic Sans MS"), 9.75));
+    Label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Line2 = Linea(this, "Line2", 4425, 720, 2, tituloActivo);
+    Line1_0 = Linea(this, "Line1(0)", 4440, 720, 1, Qt::white);
+    lblMain = etiqueta("lblMain", QString(), Lugar(120, 840, 4215, 2055),
+                       Fuente(QStringLiteral("MS Sans Serif"), 9.75));
+    lblMain->setWordWrap(true);
+    Label3 = etiqueta("Label3", QStringLiteral("Instalar en :"), Lugar(120, 1440, 2175, 255), FuenteComun());
+    lblDirectorio = etiqueta("lblDirectorio", QString(), Lugar(120, 1680, 3255, 375), FuenteComun());
+    lblDirectorio->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Command4 = boton("Command4", QStringLiteral("Cambiar"), Lugar(3480, 1680, 855, 375));
+    chkEscritorio = casilla("chkEscritorio", Lugar(120, 2160, 255, 255));
+    Label2 = etiqueta("Label2", QStringLiteral("Agregar Iconos al Escritorio    (Recomendado)"),
+                      Lugar(480, 2160, 4095, 255), FuenteComun());
+    chkinicio = casilla("chkinicio", Lugar(120, 2520, 255, 255));
+    Label1 = etiqueta("Label1", QStringLiteral("Agregar Iconos al Menu de Inicio"),
+                      Lugar(480, 2520, 3975, 255), FuenteComun());
+    chkprogramas = casilla("chkprogramas", Lugar(120, 2880, 255, 255));
+    Label6 = etiqueta("Label6", QStringLiteral("Agregar Iconos a Programas   (Recomendado)"),
+                      Lugar(480, 2880, 3975, 255), FuenteComun());
+    Line3 = Linea(this, "Line3", 4540, 3240, 2, tituloActivo);
+    Line1_2 = Linea(this, "Line1(2)", 4560, 3240, 1, Qt::white);
+    Command1 = boton("Command1", QString(), Lugar(1200, 3360, 1815, 495));
+    Command1->setDefault(true);
+    cmdCancelar = boton("cmdCancelar", QStringLiteral("&Salir"), Lugar(3360, 3360, 975, 495));
+    lblStatus = etiqueta("lblStatus", QString(), Lugar(0, 3890, 4575, 255), FuenteComun());
+    lblStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // A click on the caption of a check box toggles the box.
+    for (QLabel* titulo : {Label1, Label2, Label6})
+        titulo->installEventFilter(this);
+
+    for (QWidget* oculto : std::initializer_list<QWidget*>{Label3, lblDirectorio, Command4, chkEscritorio,
+                                                           Label2, chkinicio, Label1, chkprogramas, Label6})
+        oculto->hide();
+
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+    connect(cmdCancelar, &QPushButton::clicked, this, &Form1::cmdCancelar_Click);
+}
+
+void Form1::Form_Load()
+{
+    Pintar_Fondo();
+    lblMain->setText(
+        QStringLiteral("Este programa instalará el Salva Pantallas y lo configurará como activo."));
+    lblStatus->setText(QStringLiteral("Pulse [INSTALAR] para Proceder."));
+    Command1->setText(QStringLiteral("INSTALAR"));
+    setWindowTitle(kTag);
+    Cargar_Directorio_Archivos();
+    EsNT = Es_NT();
+}
+
+// The picture is tiled once over the whole window, left to right with a step of its width less one
+// pixel and top to bottom with a step of its height; the window keeps what was drawn.
+void Form1::Pintar_Fondo()
+{
+    const QPixmap foto = imgfondo->pixmap();
+    fondo = QPixmap(size());
+    fondo.fill(palette().color(QPalette::Window));
+    if (foto.width() <= 1 || foto.height() <= 0)
+        return;
+    QPainter pintor(&fondo);
+    for (int y = 0; y < height(); y += foto.height()) {
+        for (int x = 0; x < width(); x += foto.width() - 1)
+            pintor.drawPixmap(x, y, foto);
+    }
+}
+
+void Form1::paintEvent(QPaintEvent* /*evento*/)
+{
+    QPainter pintor(this);
+    pintor.drawPixmap(0, 0, fondo);
+}
+
+void Form1::Command1_Click()
+{
+    if (clicsCommand1 == 0)
+        Mostrar_Opciones();
+    else if (clicsCommand1 == 1)
+        Instalar();
+    ++clicsCommand1;
+    if (clicsCommand1 > 2)
+        close();
+}
+
+void Form1::Mostrar_Opciones()
+{
+    Command1->setEnabled(true);
+    for (QWidget* control : std::initializer_list<QWidget*>{Label2, Label1, Label3, lblDirectorio, Label6,
+                                                            chkprogramas, Command4, chkEscritorio, chkinicio})
+        control->show();
+    cmdCancelar->hide();
+    lblMain->setText(QStringLiteral("La instalacion se realizara con las siguientes opciones:"));
+    Agregar_KVTSS();
+    Mostrar_Carpeta();
+    Command1->setText(QStringLiteral("Siguiente"));
+    lblStatus->setText(QStringLiteral("Pulse [Siguiente] para continuar."));
+}
+
+void Form1::Mostrar_Carpeta()
+{
+    lblDirectorio->setText(QDir::toNativeSeparators(platform::RutaLocal(Opciones.DirectorioArchivos)));
+}
+
+template <typename Paso> void Form1::Ejecutar_Paso(const QString& texto, Paso paso)
+{
+    lblStatus->setText(texto);
+    lblStatus->repaint();
+    paso();
+}
+
+void Form1::Instalar()
+{
+    Command1->setEnabled(false);
+    for (QWidget* control : std::initializer_list<QWidget*>{Label2, Label1, Label3, lblDirectorio, Command4,
+                                                            chkEscritorio, chkinicio, Label6, chkprogramas})
+        control->hide();
+
+    QStringList lineas{QStringLiteral("Se procederá a:"), QStringLiteral("* Crear Directorios,"),
+                       QStringLiteral("* Copiar programas"), QStringLiteral("* Configurar como SS activo.")};
+    if (Marcada(chkEscritorio))
+        lineas << QStringLiteral("* Crear Iconos en el Escritorio");
+    if (Marcada(chkinicio))
+        lineas << QStringLiteral("* Crear Iconos en el Menu de Inicio");
+    lblMain->setText(lineas.join(kCRLF));
+    Agregar_KVTSS();
+    Mostrar_Carpeta();
+    repaint();
+
+    NombreSS = QStringLiteral("Abisora");
+    const QString carpeta = Opciones.DirectorioArchivos;
+    const QString salvapantallas = NombreSS + QStringLiteral(".scr");
+    Ejecutar_Paso(QStringLiteral("Creando Directorios ..."), Crear_Directorios);
+    Ejecutar_Paso(QStringLiteral("Copiando Programas ..."), Copiar_Programas);
+    Ejecutar_Paso(QStringLiteral("Configurando el Salvapantallas como activo ..."), Activar_Salvapantallas);
+    if (Marcada(chkEscritorio)) {
+        Ejecutar_Paso(QStringLiteral("Agregando Iconos al Escritorio ..."), [&] {
+            Agregar_Icono(carpeta, QStringLiteral("Halvex.exe"), QStringLiteral("Actualizar Abisora"),
+                          kEscritorio, QStringLiteral("\\"), QString());
+            Agregar_Icono(Directorio_Sistema(), salvapantallas, QStringLiteral("Abisora"), kEscritorio,
+                          QStringLiteral("\\"), QString());
+            Agregar_Icono(carpeta, QStringLiteral("Leeme.txt"), QStringLiteral("Leeme del Abisora"),
+                          kEscritorio, QStringLiteral("\\"), QString());
+        });
+    }
+    if (Marcada(chkinicio)) {
+        Ejecutar_Paso(QStringLiteral("Agregando Iconos al Menu de Inicio ..."), [&] {
+            Agregar_Icono(carpeta, QStringLiteral("Halvex.exe"), QStringLiteral("Actualizar Abisora"),
+                          kMenuInicio, QStringLiteral("\\"), QString());
+            Agregar_Icono(Directorio_Sistema(), salvapantallas, QStringLiteral("Abisora"), kMenuInicio,
+                          QStringLiteral("\\"), QString());
+        });
+    }
+    if (Marcada(chkprogramas)) {
+        Ejecutar_Paso(QStringLiteral("Agregando Iconos al Menu de Programas ..."), [&] {
+            Agregar_Icono(carpeta, QStringLiteral("Halvex.exe"), QStringLiteral("Actualizar Abisora"),
+                          kMenuInicio, kGrupo, QString());
+            Agregar_Icono(Directorio_Sistema(), salvapantallas, QStringLiteral("Abisora"), kMenuInicio,
+                          kGrupo, QString());
+            Agregar_Icono(carpeta, QStringLiteral("Leeme.txt"), QStringLiteral("Leeme del Abisora"),
+                          kMenuInicio, kGrupo, QString());
+        });
+    }
+
+    QString final = kCRLF + kCRLF + kCRLF + QStringLiteral("              Proceso Finalizado !!!");
+    // A copy that failed is named here, so that the user knows what is missing.
+    if (!ArchivosNoCopiados.isEmpty())
+        final += kCRLF + kCRLF + QStringLiteral("No se pudo copiar: ") +
+                 ArchivosNoCopiados.join(QStringLiteral(", "));
+    lblMain->setText(final);
+    lblStatus->setText(QStringLiteral("Pulse [FIN] para Salir."));
+    Command1->setText(QStringLiteral("FIN"));
+    Command1->setEnabled(true);
+}
+
+void Form1::Command4_Click()
+{
+    QInputDialog caja(this);
+    caja.setObjectName(QStringLiteral("InputBox"));
+    caja.setWindowTitle(QStringLiteral("Abisora   -  Instalador"));
+    caja.setLabelText(QStringLiteral("Se instalará en este directorio"));
+    caja.setTextValue(lblDirectorio->text());
+    caja.setOkButtonText(QStringLiteral("Aceptar"));
+    caja.setCancelButtonText(QStringLiteral("Cancelar"));
+    const QString respuesta = caja.exec() == QDialog::Accepted ? caja.textValue() : QString();
+    if (!respuesta.isEmpty()) {
+        // Every program reads this folder later from its own working folder: a relative one is taken
+        // from the installer's folder, where the installation runs.
+        Opciones.DirectorioArchivos = QDir::isRelativePath(platform::RutaLocal(respuesta))
+                                          ? QDir(Carpeta_Instalador()).absoluteFilePath(respuesta)
+                                          : respuesta;
+    }
+    Mostrar_Carpeta();
+}
+
+void Form1::cmdCancelar_Click()
+{
+    close();
+}
+
+void Form1::Label1_Click()
+{
+    Alternar(chkinicio);
+}
+void Form1::Label2_Click()
+{
+    Alternar(chkEscritorio);
+}
+void Form1::Label6_Click()
+{
+    Alternar(chkprogramas);
+}
+
+void Form1::reject()
+{
+    if (cmdCancelar->isVisible() && cmdCancelar->isEnabled())
+        cmdCancelar->click();
+}
+
+void Form1::closeEvent(QCloseEvent* evento)
+{
+    // While the options are shown there is no way out but going on, and the installation runs to its end.
+    if (clicsCommand1 == 1)
+        evento->ignore();
+    else
+        evento->accept();
+}
+
+bool Form1::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::MouseButtonRelease) {
+        const auto* raton = static_cast<QMouseEvent*>(evento);
+        const auto* etiqueta = qobject_cast<QLabel*>(objeto);
+        if (raton->button() == Qt::LeftButton && etiqueta &&
+            etiqueta->rect().contains(raton->position().toPoint())) {
+            if (etiqueta == Label1)
+                Label1_Click();
+            else if (etiqueta == Label2)
+                Label2_Click();
+            else if (etiqueta == Label6)
+                Label6_Click();
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}

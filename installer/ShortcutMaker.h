@@ -1,0 +1,26 @@
+#pragma once
+// Shortcuts: `Agregar_Icono` adds one shortcut for the wizard, and the name rules that groups and
+// captions are checked with.
+
+#include <QString>
+
+// Places of a shortcut, by the shell's folder numbers.
+constexpr int kEscritorio = 0;
+constexpr int kMenuInicio = 11;
+
+// Adds a shortcut with the caption `titulo` to `carpeta`\`archivo` in `lugar` (kEscritorio or
+// kMenuInicio), in the program group `subcarpeta` ("\" for none), started with `argumentos`. Never
+// fails visibly.
+void Agregar_Icono(const QString& carpeta, const QString& archivo, const QString& titulo, int lugar,
+                   const QString& subcarpeta, const QString& argumentos);
+
+// The group argument of the shell-link operations for a place and a sub-folder: "..\..\Desktop" for
+// the desktop, ".." for the start menu itself, else the sub-folder's name.
+QString Grupo_Vinculo(int lugar, const QString& subcarpeta);
+
+// A name the shell accepts for a group or a file: shorter than 260 characters, none of \/:*?"<>|.
+bool Nombre_Valido(const QString& nombre);
+// The text trimmed and, when it then starts and ends with a double quote, without those two quotes.
+QString Sin_Comillas(const QString& texto);
+// Every double quote replaced by an apostrophe.
+QString Comillas_a_Apostrofes(const QString& texto);

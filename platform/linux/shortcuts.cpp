@@ -1,0 +1,222 @@
+#include "platform/shortcuts.h"
+
+#include "platform/system.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace platform {
+
+namespace {
+
+enum class Lugar
+{
+    Escritorio,
+    Menu,
+    Grupo
+};
+
+Lugar LugarDe(const QString& grupo)
+{
+    const QString nombre = grupo.trimmed();
+    if (nombre.compare(QLatin1String("..\\..\\Desktop"), Qt::CaseInsensitive) == 0)
+        return Lugar::Escritorio;
+    if (nombre == QLatin1String(".."))
+        return Lugar::Menu;
+    return Lugar::Grupo;
+}
+
+// A caption or a group name becomes a file or folder name as it is; it must not climb out of its folder.
+bool EsNombreDeArchivo(const QString& nombre)
+{
+    return !nombre.trimmed().isEmpty() && !nombre.contains(QLatin1Char('/')) && !nombre.contains(QChar(0)) &&
+           nombre != QLatin1String(".") && nombre != QLatin1String("..");
+}
+
+QString CarpetaAplicaciones()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+}
+
+QString CarpetaDe(Lugar lugar, const QString& grupo)
+{
+    switch (lugar) {
+    case Lugar::Escritorio:
+        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    case Lugar::Menu:
+        return CarpetaAplicaciones();
+    case Lugar::Grupo:
+        return CarpetaAplicaciones() + QLatin1Char('/') + grupo.trimmed();
+    }
+    return {};
+}
+
+QString ArchivoMenu(const QString& grupo)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/menus/applications-merged/") + grupo + QStringLiteral(".menu");
+}
+
+QString ArchivoDirectorio(const QString& grupo)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/desktop-directories/") + grupo + QStringLiteral(".directory");
+}
+
+// A value of a desktop entry: backslashes and control characters escaped, a leading blank kept.
+QString ValorEntrada(QString valor)
+{
+    valor.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    valor.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    valor.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+    valor.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    if (valor.startsWith(QLatin1Char(' ')))
+        valor = QStringLiteral("\\s") + valor.mid(1);
+    return valor;
+}
+
+// One argument of the Exec key: quoted when it holds a reserved character, "%" doubled so that it is
+// never read as a field code.
+QString ArgumentoExec(const QString& argumento)
+{
+    static const QString reservados = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool citar = argumento.isEmpty();
+    for (const QChar c : argumento)
+        citar = citar || reservados.contains(c);
+    QString resultado;
+    for (const QChar c : argumento) {
+        if (citar && (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+                      c == QLatin1Char('\\')))
+            resultado += QLatin1Char('\\');
+        resultado += c;
+    }
+    if (citar)
+        resultado = QLatin1Char('"') + resultado + QLatin1Char('"');
+    return resultado.replace(QLatin1Char('%'), QStringLiteral("%%"));
+}
+
+bool Escribir(const QString& archivo, const QString& texto, bool ejecutable = false)
+{
+    if (!QDir().mkpath(QFileInfo(archivo).absolutePath()))
+        return false;
+    QSaveFile salida(archivo);
+    if (!salida.open(QIODevice::WriteOnly))
+        return false;
+    salida.write(texto.toUtf8());
+    if (!salida.commit())
+        return false;
+    // File managers start a desktop-folder entry only when it may be executed.
+    if (ejecutable)
+        QFile::setPermissions(archivo, QFile::permissions(archivo) | QFileDevice::ExeOwner |
+                                           QFileDevice::ExeUser | QFileDevice::ExeGroup |
+                                           QFileDevice::ExeOther);
+    return true;
+}
+
+// The sub-menu of a group lists the entries of the group's folder by their desktop-file ids.
+bool EscribirMenu(const QString& grupo)
+{
+    const QStringList entradas = QDir(CarpetaDe(Lugar::Grupo, grupo))
+                                     .entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
+    QString incluidas;
+    for (const QString& entrada : entradas)
+        incluidas += QStringLiteral("      <Filename>") +
+                     (grupo + QLatin1Char('-') + entrada).toHtmlEscaped() + QStringLiteral("</Filename>\n");
+    const QString nombre = grupo.toHtmlEscaped();
+    const QString texto = QStringLiteral("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
+                                         " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
+                                         "<Menu>\n"
+                                         "  <Name>Applications</Name>\n"
+                                         "  <Menu>\n"
+                                         "    <Name>%1</Name>\n"
+                                         "    <Directory>%2</Directory>\n"
+                                         "    <Include>\n"
+                                         "%3"
+                                         "    </Include>\n"
+                                         "  </Menu>\n"
+                                         "</Menu>\n")
+                              .arg(nombre, (grupo + QStringLiteral(".directory")).toHtmlEscaped(), incluidas);
+    return Escribir(ArchivoMenu(grupo), texto);
+}
+
+bool EscribirDirectorio(const QString& grupo)
+{
+    return Escribir(ArchivoDirectorio(grupo), QStringLiteral("[Desktop Entry]\n"
+                                                             "Type=Directory\n"
+                                                             "Version=1.0\n"
+                                                             "Name=%1\n"
+                                                             "Icon=folder\n")
+                                                  .arg(ValorEntrada(grupo)));
+}
+
+QString TextoEntrada(Lugar lugar, const QString& titulo, const QString& destino, const QString& argumentos)
+{
+    const QFileInfo info(RutaLocal(destino));
+    const QString ruta = info.absoluteFilePath();
+    const bool programa = info.isFile() && info.isExecutable();
+    QString exec;
+    QString icono;
+    if (programa) {
+        exec = ArgumentoExec(ruta);
+        for (const QString& argumento :
+             argumentos.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            exec += QLatin1Char(' ') + ArgumentoExec(argumento);
+        icono = QStringLiteral("application-x-executable");
+    } else {
+        exec = QStringLiteral("xdg-open ") + ArgumentoExec(ruta);
+        icono = QMimeDatabase().mimeTypeForFile(info).iconName();
+    }
+    QString texto = QStringLiteral("[Desktop Entry]\n"
+                                   "Type=Application\n"
+                                   "Version=1.0\n"
+                                   "Name=") +
+                    ValorEntrada(titulo) + QStringLiteral("\nExec=") + ValorEntrada(exec) + QLatin1Char('\n');
+    if (programa)
+        texto += QStringLiteral("Path=") + ValorEntrada(info.absolutePath()) + QLatin1Char('\n');
+    texto += QStringLiteral("Icon=") + ValorEntrada(icono) + QStringLiteral("\nTerminal=false\n");
+    // Entries of a group are placed by the group's menu file; the menu's own ones need a category.
+    if (lugar == Lugar::Menu)
+        texto += QStringLiteral("Categories=Utility;\n");
+    return texto;
+}
+
+} // namespace
+
+QString ArchivoVinculo(const QString& grupo, const QString& titulo)
+{
+    return CarpetaDe(LugarDe(grupo), grupo) + QLatin1Char('/') + titulo + QStringLiteral(".desktop");
+}
+
+bool CrearGrupoProgramas(const QString& grupo)
+{
+    const Lugar lugar = LugarDe(grupo);
+    if (lugar != Lugar::Grupo)
+        return QDir().mkpath(CarpetaDe(lugar, grupo));
+    if (!EsNombreDeArchivo(grupo.trimmed()))
+        return false;
+    const bool carpeta = QDir().mkpath(CarpetaDe(lugar, grupo));
+    const bool directorio = EscribirDirectorio(grupo.trimmed());
+    const bool menu = EscribirMenu(grupo.trimmed());
+    return carpeta && directorio && menu;
+}
+
+bool CrearVinculo(const QString& grupo, const QString& titulo, const QString& destino,
+                  const QString& argumentos)
+{
+    const Lugar lugar = LugarDe(grupo);
+    if (!EsNombreDeArchivo(titulo) || (lugar == Lugar::Grupo && !EsNombreDeArchivo(grupo.trimmed())))
+        return false;
+    if (!Escribir(ArchivoVinculo(grupo, titulo), TextoEntrada(lugar, titulo, destino, argumentos),
+                  lugar == Lugar::Escritorio))
+        return false;
+    if (lugar == Lugar::Grupo)
+        return CrearGrupoProgramas(grupo);
+    return true;
+}
+
+} // namespace platform

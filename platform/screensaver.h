@@ -1,0 +1,32 @@
+#pragma once
+// Screen-saver group: the system folder that an installation puts the screen saver in, the family of
+// the operating system, short paths, and making a program the system's active screen saver.
+
+#include <QString>
+
+namespace platform {
+
+// The folder where the system looks for programs of every user: on Linux /usr/local/bin when running
+// as root and ~/.local/bin otherwise. Never ends with a separator.
+QString CarpetaSistema();
+// For tests: use `carpeta` as the system folder; empty text returns to the real one.
+void FijarCarpetaSistema(const QString& carpeta);
+
+// True on the Windows NT family; false on every other system.
+bool EsFamiliaNT();
+
+// The short (8.3) form of a path where the system has one; the path unchanged elsewhere.
+QString RutaCorta(const QString& ruta);
+
+// Puts the screen saver into the system folder as `destino`, replacing what was there. Windows copies
+// `origen`; Linux links `destino` to `instalado`, the copy in the files folder, so that the program
+// started from the system folder still has the files folder as its own folder. False on failure.
+bool PonerEnCarpetaSistema(const QString& origen, const QString& instalado, const QString& destino);
+
+// Makes the program `programa` (a full path) the active screen saver. On Linux the command
+// "<programa> /s" is added to the user's xscreensaver program list (~/.xscreensaver, or its entry
+// for this program replaced) and selected as the one program to run; the rest of the file is kept as
+// it was. False when the configuration could not be written.
+bool ActivarSalvapantallas(const QString& programa);
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// Shell group, shortcuts: program groups and shortcuts in the start menu and on the desktop.
+// On Linux a shortcut is a desktop entry: on the XDG desktop folder, in the applications menu, and
+// for a program group in a sub-menu of that name (a folder of entries, a .menu and a .directory file).
+
+#include <QString>
+
+namespace platform {
+
+// Groups are named as the shell-link library of the setup toolkit names them, relative to the start
+// menu's programs folder: ".." is the start menu itself, "..\..\Desktop" (any letter case) the desktop,
+// any other text the program group of that name.
+
+// Makes sure the group exists. False when it cannot be made or its name cannot be a folder name.
+bool CrearGrupoProgramas(const QString& grupo);
+
+// Adds to `grupo` a shortcut with the caption `titulo` that starts `destino` (a program, or a document
+// opened with the user's program for it) with `argumentos`. An older shortcut with the same caption in
+// the same place is replaced. False when it could not be written.
+bool CrearVinculo(const QString& grupo, const QString& titulo, const QString& destino,
+                  const QString& argumentos);
+
+// The file a shortcut of `grupo` with the caption `titulo` is kept in (for tests and diagnostics).
+QString ArchivoVinculo(const QString& grupo, const QString& titulo);
+
+} // namespace platform

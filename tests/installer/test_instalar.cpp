@@ -1,0 +1,264 @@
+// The installation actions: folders, copies, the active screen saver and the recorded files folder.
+#include "Instalacion.h"
+
+#include "installer/Instalar.h"
+#include "platform/screensaver.h"
+#include "platform/system.h"
+#include "shared/Opciones.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace {
+
+QString Canonica(const QString& ruta)
+{
+    return QFileInfo(ruta).canonicalFilePath();
+}
+
+TEST_F(Instalacion, CreatesTheWholeFolderChainThenTheFiveSubfolders)
+{
+    Crear_Directorios();
+    EXPECT_TRUE(QFileInfo(entorno.Raiz() + "/programas/kvt/KVTSS").isDir());
+    for (const char* sub : {"htmtesvo", "fototesv", "fondos", "Botones", "Varios"})
+        EXPECT_TRUE(QFileInfo(Instalado(sub)).isDir()) << sub;
+}
+
+TEST_F(Instalacion, LeavesExistingSubfoldersAndTheirFilesAlone)
+{
+    EscribirArchivo(Instalado("htmtesvo/indetes1-10/tesvo001.htm"), "pagina");
+    Crear_Directorios();
+    EXPECT_EQ(LeerArchivo(Instalado("htmtesvo/indetes1-10/tesvo001.htm")), "pagina");
+    EXPECT_TRUE(QFileInfo(Instalado("Varios")).isDir());
+}
+
+// One installation run over an installer folder and an installation folder prepared by the case.
+struct CasoCopia
+{
+    const char* nombre;
+    std::vector<const char*> enOrigen;   // files the installer's folder holds
+    std::vector<const char*> ocupados;   // targets taken by a folder that holds a file
+    std::vector<const char*> instalados; // files expected in the installation folder afterwards
+    std::vector<const char*> ausentes;   // files expected not to be there
+    QStringList noCopiados;              // what the final screen names
+};
+
+void PrintTo(const CasoCopia& caso, std::ostream* os)
+{
+    *os << caso.nombre;
+}
+
+class Copia : public Instalacion, public ::testing::WithParamInterface<CasoCopia>
+{
+};
+
+TEST_P(Copia, CopiesWhatIsThereActivatesAndRecordsTheFolder)
+{
+    const CasoCopia& caso = GetParam();
+    for (const char* archivo : caso.enOrigen)
+        PonerEnOrigen(archivo, archivo == QLatin1String("Leeme.txt") ? QByteArray("Léame\n") : QByteArray());
+    for (const char* archivo : caso.ocupados)
+        EscribirArchivo(Instalado(archivo) + "/dentro", "x");
+
+    Crear_Directorios();
+    Copiar_Programas();
+    Activar_Salvapantallas();
+
+    for (const char* archivo : caso.instalados) {
+        EXPECT_EQ(LeerArchivo(Instalado(archivo)), LeerArchivo(Origen() + '/' + archivo)) << archivo;
+        EXPECT_EQ(QFileInfo(Instalado(archivo)).isExecutable(),
+                  QFileInfo(Origen() + '/' + archivo).isExecutable())
+            << archivo;
+    }
+    for (const char* archivo : caso.ausentes)
+        EXPECT_FALSE(QFileInfo(Instalado(archivo)).isFile()) << archivo;
+    EXPECT_EQ(ArchivosNoCopiados, caso.noCopiados);
+    EXPECT_FALSE(QFileInfo::exists(Instalado("Halvex.exe.nuevo")));
+
+    // The screen saver is active whatever else failed, and the files folder is recorded.
+    EXPECT_TRUE(
+        LeerArchivo(entorno.Home() + "/.xscreensaver").contains((Sistema() + "/Abisora.scr /s").toUtf8()));
+    Opciones.DirectorioArchivos.clear();
+    Cargar_Directorio_Archivos();
+    EXPECT_EQ(Opciones.DirectorioArchivos, entorno.Raiz() + "/programas/kvt\\KVTSS");
+    EXPECT_TRUE(QFileInfo(entorno.ConfigMaquina() + "/KVT/Abisora - Screen Saver.conf").isFile());
+}
+
+const CasoCopia kCasosCopia[] = {
+    {"EverythingThere",
+     {"Leeme.txt", "Abisora.scr", "Halvex.exe", "tesvocheck"},
+     {},
+     {"Leeme.txt", "Abisora.scr", "Halvex.exe", "tesvocheck"},
+     {},
+     {}},
+    {"WithoutTheDownloader",
+     {"Leeme.txt", "Abisora.scr"},
+     {},
+     {"Leeme.txt", "Abisora.scr"},
+     {"Halvex.exe", "tesvocheck"},
+     {}},
+    {"DownloaderTargetTakenByAFolder",
+     {"Leeme.txt", "Abisora.scr", "Halvex.exe"},
+     {"Halvex.exe"},
+     {"Leeme.txt", "Abisora.scr"},
+     {},
+     {"Halvex.exe"}},
+    {"ScreenSaverTargetTakenByAFolder",
+     {"Leeme.txt", "Abisora.scr", "Halvex.exe"},
+     {"Abisora.scr"},
+     {"Leeme.txt", "Halvex.exe"},
+     {},
+     {"Abisora.scr"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Instalar, Copia, ::testing::ValuesIn(kCasosCopia),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(Instalacion, InstallingAgainReplacesOlderCopies)
+{
+    PonerTodoEnOrigen();
+    EscribirArchivo(Instalado("Halvex.exe"), "viejo");
+    EscribirArchivo(Instalado("Leeme.txt"), "viejo");
+    Crear_Directorios();
+    Copiar_Programas();
+    EXPECT_EQ(LeerArchivo(Instalado("Halvex.exe")), LeerArchivo(Origen() + "/Halvex.exe"));
+    EXPECT_EQ(LeerArchivo(Instalado("Leeme.txt")), "Léame\n");
+    EXPECT_TRUE(ArchivosNoCopiados.isEmpty());
+}
+
+// The screen saver in the system folder leads to the copy in the files folder, so that, started from
+// there, it finds the files folder as its own folder.
+TEST_F(Instalacion, SystemFolderScreenSaverLeadsToTheInstalledCopy)
+{
+    PonerTodoEnOrigen();
+    EscribirArchivo(Sistema() + "/Abisora.scr", "de una instalacion anterior");
+    Crear_Directorios();
+    Copiar_Programas();
+    const QFileInfo enSistema(Sistema() + "/Abisora.scr");
+    EXPECT_TRUE(enSistema.isExecutable());
+    EXPECT_EQ(enSistema.canonicalFilePath(), Canonica(Instalado("Abisora.scr")));
+    EXPECT_EQ(LeerArchivo(enSistema.filePath()), LeerArchivo(Origen() + "/Abisora.scr"));
+}
+
+TEST_F(Instalacion, SystemFolderIsMadeWhenMissing)
+{
+    PonerTodoEnOrigen();
+    platform::FijarCarpetaSistema(entorno.Raiz() + "/nuevo/bin");
+    Crear_Directorios();
+    Copiar_Programas();
+    EXPECT_EQ(Canonica(entorno.Raiz() + "/nuevo/bin/Abisora.scr"), Canonica(Instalado("Abisora.scr")));
+}
+
+// The xscreensaver settings file before and after the activation; "@" stands for the command of the
+// screen saver in the system folder.
+struct CasoXScreensaver
+{
+    const char* nombre;
+    const char* antes; // nullptr: no file
+    const char* despues;
+    const char* carpetaSistema = "sistema";
+};
+
+void PrintTo(const CasoXScreensaver& caso, std::ostream* os)
+{
+    *os << caso.nombre;
+}
+
+class XScreensaver : public Instalacion, public ::testing::WithParamInterface<CasoXScreensaver>
+{
+};
+
+TEST_P(XScreensaver, RegistersAndSelectsTheScreenSaverKeepingTheRest)
+{
+    const CasoXScreensaver& caso = GetParam();
+    const QString sistema = entorno.Raiz() + '/' + caso.carpetaSistema;
+    platform::FijarCarpetaSistema(sistema);
+    const QString archivo = entorno.Home() + "/.xscreensaver";
+    if (caso.antes)
+        EscribirArchivo(archivo, caso.antes);
+    QString comando = sistema + "/Abisora.scr";
+    if (comando.contains(' '))
+        comando = '\'' + comando + '\'';
+    const QByteArray esperado = QByteArray(caso.despues).replace("@", comando.toUtf8() + " /s");
+
+    Activar_Salvapantallas();
+    EXPECT_EQ(LeerArchivo(archivo).toStdString(), esperado.toStdString());
+    // A second installation finds its own entry and leaves the file as it is.
+    Activar_Salvapantallas();
+    EXPECT_EQ(LeerArchivo(archivo).toStdString(), esperado.toStdString());
+}
+
+const CasoXScreensaver kCasosXScreensaver[] = {
+    {"CreatedWhenAbsent", nullptr,
+     "# XScreenSaver Preferences File\n"
+     "mode:\t\tone\n"
+     "selected:\t0\n"
+     "programs:\t\t\t\t\t\t\t\t      \\\n"
+     "\t\t\t\t\"Abisora\"  @\t\t\t\t    \\n\n"},
+    {"AddedAfterTheLastProgramAndSelected",
+     "# XScreenSaver Preferences File\n"
+     "timeout:\t0:10:00\n"
+     "mode:\t\trandom\n"
+     "selected:\t-1\n"
+     "textMode:\tdate\n"
+     "programs:\t\t\t\t\t\t\t\t      \\\n"
+     "\t\t\t\tmaze -root\t\t\t\t    \\n\\\n"
+     "- GL: \t\t\t\tsuperquadrics -root\t\t\t    \\n\\\n"
+     "\t\t\t\txmatrix -root\t\t\t\t    \\n\n"
+     "\n"
+     "pointerHysteresis:\t10\n",
+     "# XScreenSaver Preferences File\n"
+     "timeout:\t0:10:00\n"
+     "mode:\t\tone\n"
+     "selected:\t3\n"
+     "textMode:\tdate\n"
+     "programs:\t\t\t\t\t\t\t\t      \\\n"
+     "\t\t\t\tmaze -root\t\t\t\t    \\n\\\n"
+     "- GL: \t\t\t\tsuperquadrics -root\t\t\t    \\n\\\n"
+     "\t\t\t\txmatrix -root\t\t\t\t    \\n\\\n"
+     "\t\t\t\t\"Abisora\"  @\t\t\t\t    \\n\n"
+     "\n"
+     "pointerHysteresis:\t10\n"},
+    {"OlderDisabledEntryReplacedInPlace",
+     "mode:\t\toff\n"
+     "programs:\t\t\t\t\t\t\t\t      \\\n"
+     "\t\t\t\tmaze -root\t\t\t\t    \\n\\\n"
+     "-\t\t\t\t\"Abisora\"  /opt/viejo/Abisora.scr /s\t\t\t\t    \\n\\\n"
+     "\t\t\t\txmatrix -root\t\t\t\t    \\n\n",
+     "mode:\t\tone\n"
+     "selected:\t1\n"
+     "programs:\t\t\t\t\t\t\t\t      \\\n"
+     "\t\t\t\tmaze -root\t\t\t\t    \\n\\\n"
+     "\"Abisora\"  @\t\t\t\t    \\n\\\n"
+     "\t\t\t\txmatrix -root\t\t\t\t    \\n\n"},
+    {"ListOnTheResourceLine",
+     "programs: maze -root\n"
+     "lock: False",
+     "mode:\t\tone\n"
+     "selected:\t1\n"
+     "programs: maze -root\t\t    \\n\\\n"
+     "\t\t\t\t\"Abisora\"  @\t\t\t\t    \\n\n"
+     "lock: False"},
+    {"EntrySharingALineIsRewrittenInTheUsualLayout",
+     "selected: 4\n"
+     "programs: \"Abisora\" /opt/viejo/Abisora.scr /s \\n  qix -root \\n\n",
+     "selected: 0\n"
+     "mode:\t\tone\n"
+     "programs:\t\t\t\t\t\t\t\t      \\\n"
+     "\t\t\t\t\"Abisora\"  @\t\t\t\t    \\n\\\n"
+     "\t\t\t\tqix -root\t\t\t\t    \\n\n"},
+    {"SystemFolderWithABlankIsQuoted", nullptr,
+     "# XScreenSaver Preferences File\n"
+     "mode:\t\tone\n"
+     "selected:\t0\n"
+     "programs:\t\t\t\t\t\t\t\t      \\\n"
+     "\t\t\t\t\"Abisora\"  @\t\t\t\t    \\n\n",
+     "mi sistema"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Instalar, XScreensaver, ::testing::ValuesIn(kCasosXScreensaver),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+} // namespace
