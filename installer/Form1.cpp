@@ -85,6 +85,31 @@ void Alternar(QCheckBox* casilla)
     casilla->setCheckState(std::abs(ValorCasilla(casilla) - 1) == 1 ? Qt::Checked : Qt::Unchecked);
 }
 
+// The shortcuts of each block: the downloader, the screen saver in the system folder and the readme;
+// the start-menu block takes the first two.
+struct Icono
+{
+    const char* archivo;
+    const char* titulo;
+    bool enCarpetaSistema;
+};
+
+const Icono kIconos[] = {
+    {"Halvex.exe", "Actualizar Abisora", false},
+    {"Abisora.scr", "Abisora", true},
+    {"Leeme.txt", "Leeme del Abisora", false},
+};
+
+void Agregar_Iconos(int lugar, const QString& subcarpeta, int cuantos)
+{
+    for (int i = 0; i < cuantos; ++i) {
+        const Icono& icono = kIconos[i];
+        Agregar_Icono(icono.enCarpetaSistema ? Directorio_Sistema() : Opciones.DirectorioArchivos,
+                      QLatin1String(icono.archivo), QLatin1String(icono.titulo), lugar, subcarpeta,
+                      QString());
+    }
+}
+
 bool Marcada(const QCheckBox* casilla)
 {
     return casilla->checkState() == Qt::Checked;
@@ -284,39 +309,18 @@ void Form1::Instalar()
     repaint();
 
     NombreSS = QStringLiteral("Abisora");
-    const QString carpeta = Opciones.DirectorioArchivos;
-    const QString salvapantallas = NombreSS + QStringLiteral(".scr");
     Ejecutar_Paso(QStringLiteral("Creando Directorios ..."), Crear_Directorios);
     Ejecutar_Paso(QStringLiteral("Copiando Programas ..."), Copiar_Programas);
     Ejecutar_Paso(QStringLiteral("Configurando el Salvapantallas como activo ..."), Activar_Salvapantallas);
-    if (Marcada(chkEscritorio)) {
-        Ejecutar_Paso(QStringLiteral("Agregando Iconos al Escritorio ..."), [&] {
-            Agregar_Icono(carpeta, QStringLiteral("Halvex.exe"), QStringLiteral("Actualizar Abisora"),
-                          kEscritorio, QStringLiteral("\\"), QString());
-            Agregar_Icono(Directorio_Sistema(), salvapantallas, QStringLiteral("Abisora"), kEscritorio,
-                          QStringLiteral("\\"), QString());
-            Agregar_Icono(carpeta, QStringLiteral("Leeme.txt"), QStringLiteral("Leeme del Abisora"),
-                          kEscritorio, QStringLiteral("\\"), QString());
-        });
-    }
-    if (Marcada(chkinicio)) {
-        Ejecutar_Paso(QStringLiteral("Agregando Iconos al Menu de Inicio ..."), [&] {
-            Agregar_Icono(carpeta, QStringLiteral("Halvex.exe"), QStringLiteral("Actualizar Abisora"),
-                          kMenuInicio, QStringLiteral("\\"), QString());
-            Agregar_Icono(Directorio_Sistema(), salvapantallas, QStringLiteral("Abisora"), kMenuInicio,
-                          QStringLiteral("\\"), QString());
-        });
-    }
-    if (Marcada(chkprogramas)) {
-        Ejecutar_Paso(QStringLiteral("Agregando Iconos al Menu de Programas ..."), [&] {
-            Agregar_Icono(carpeta, QStringLiteral("Halvex.exe"), QStringLiteral("Actualizar Abisora"),
-                          kMenuInicio, kGrupo, QString());
-            Agregar_Icono(Directorio_Sistema(), salvapantallas, QStringLiteral("Abisora"), kMenuInicio,
-                          kGrupo, QString());
-            Agregar_Icono(carpeta, QStringLiteral("Leeme.txt"), QStringLiteral("Leeme del Abisora"),
-                          kMenuInicio, kGrupo, QString());
-        });
-    }
+    if (Marcada(chkEscritorio))
+        Ejecutar_Paso(QStringLiteral("Agregando Iconos al Escritorio ..."),
+                      [] { Agregar_Iconos(kEscritorio, QStringLiteral("\\"), 3); });
+    if (Marcada(chkinicio))
+        Ejecutar_Paso(QStringLiteral("Agregando Iconos al Menu de Inicio ..."),
+                      [] { Agregar_Iconos(kMenuInicio, QStringLiteral("\\"), 2); });
+    if (Marcada(chkprogramas))
+        Ejecutar_Paso(QStringLiteral("Agregando Iconos al Menu de Programas ..."),
+                      [] { Agregar_Iconos(kMenuInicio, kGrupo, 3); });
 
     QString final = kCRLF + kCRLF + kCRLF + QStringLiteral("              Proceso Finalizado !!!");
     // A copy that failed is named here, so that the user knows what is missing.
