@@ -210,9 +210,7 @@ void Form1::Crear_Controles()
     for (QLabel* titulo : {Label1, Label2, Label6})
         titulo->installEventFilter(this);
 
-    for (QWidget* oculto : std::initializer_list<QWidget*>{Label3, lblDirectorio, Command4, chkEscritorio,
-                                                           Label2, chkinicio, Label1, chkprogramas, Label6})
-        oculto->hide();
+    Ver_Opciones(false);
 
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
@@ -267,15 +265,20 @@ void Form1::Command1_Click()
 void Form1::Mostrar_Opciones()
 {
     Command1->setEnabled(true);
-    for (QWidget* control : std::initializer_list<QWidget*>{Label2, Label1, Label3, lblDirectorio, Label6,
-                                                            chkprogramas, Command4, chkEscritorio, chkinicio})
-        control->show();
+    Ver_Opciones(true);
     cmdCancelar->hide();
     lblMain->setText(QStringLiteral("La instalacion se realizara con las siguientes opciones:"));
     Agregar_KVTSS();
     Mostrar_Carpeta();
     Command1->setText(QStringLiteral("Siguiente"));
     lblStatus->setText(QStringLiteral("Pulse [Siguiente] para continuar."));
+}
+
+void Form1::Ver_Opciones(bool visibles)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{Label3, lblDirectorio, Command4, chkEscritorio,
+                                                            Label2, chkinicio, Label1, chkprogramas, Label6})
+        control->setVisible(visibles);
 }
 
 void Form1::Mostrar_Carpeta()
@@ -293,9 +296,7 @@ template <typename Paso> void Form1::Ejecutar_Paso(const QString& texto, Paso pa
 void Form1::Instalar()
 {
     Command1->setEnabled(false);
-    for (QWidget* control : std::initializer_list<QWidget*>{Label2, Label1, Label3, lblDirectorio, Command4,
-                                                            chkEscritorio, chkinicio, Label6, chkprogramas})
-        control->hide();
+    Ver_Opciones(false);
 
     QStringList lineas{QStringLiteral("Se procederá a:"), QStringLiteral("* Crear Directorios,"),
                        QStringLiteral("* Copiar programas"), QStringLiteral("* Configurar como SS activo.")};

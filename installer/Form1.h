@@ -61,6 +61,8 @@ private:
     // Shows the step's text in the status line, repaints it, then runs the step.
     template <typename Paso> void Ejecutar_Paso(const QString& texto, Paso paso);
     void Mostrar_Carpeta();
+    // Shows or hides the controls of the options screen: the folder and the three check boxes.
+    void Ver_Opciones(bool visibles);
 
     // Clicks of the main button so far.
     int clicsCommand1 = 0;
