@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs Instalador.exe under Xvfb with an empty home folder, clicks through its three screens with
-# xdotool and saves a screenshot of each, then lists what the installation left behind.
+# xdotool and saves a screenshot of each, then starts what was installed as a user would (the screen
+# saver and the downloader from their desktop entries, the screen saver from the xscreensaver program
+# list), saves a screenshot of each, and lists what the installation left behind.
 #   tests/installer/capturas.sh [output folder]     (default: build/capturas)
 # The installer runs as an ordinary user (as "nobody" when this script runs as root), so it installs
 # for that user only and leaves the machine's folders alone.
@@ -44,6 +46,24 @@ captura instalador-3.png
 clic 2107 3607          # FIN
 for _ in 1 2 3 4 5; do kill -0 $pid 2>/dev/null || break; sleep 1; done
 if kill -0 $pid 2>/dev/null; then echo "The installer did not close at FIN"; kill $pid; exit 1; fi
+
+# Starts a command line as the installing user, waits, takes a screenshot of the screen and ends it.
+probar() {
+    local nombre=$1 linea=$2
+    echo "$nombre: $linea"
+    setsid "${como[@]}" env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$tmp/home" \
+        XDG_RUNTIME_DIR="$tmp/runtime" sh -c "exec $linea" &
+    local p=$!
+    sleep 4
+    import -window root "$salida/$nombre"
+    if kill -0 $p 2>/dev/null; then kill -- -$p 2>/dev/null || kill $p; else echo "  (it had already ended)"; fi
+    wait $p 2>/dev/null || true
+}
+exec_de() { sed -n 's/^Exec=//p' "$tmp/home/$1"; }
+como=("$@")
+probar escritorio-abisora.png "$(exec_de 'Desktop/Abisora.desktop')"
+probar escritorio-actualizar.png "$(exec_de 'Desktop/Actualizar Abisora.desktop')"
+probar xscreensaver-abisora.png "$(sed -n 's/^[[:space:]]*"Abisora"[[:space:]]*\(.*[^[:space:]]\)[[:space:]]*\\n.*$/\1/p' "$tmp/home/.xscreensaver")"
 EOF
 
 echo "== Installed files"
