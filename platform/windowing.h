@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QtGlobal>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
@@ -32,12 +34,36 @@ Rectangulo RectanguloCliente(quintptr ventana);
 // Makes `ventana` a child of the foreign window `padre`, placed at 0,0 with the given size, shown
 // without activating it. False when `padre` is 0 or cannot be used.
 bool IncrustarEnVentana(QWidget* ventana, quintptr padre, int ancho, int alto);
+// The same without showing it yet (so that the window can be loaded in place first).
+bool PrepararIncrustacion(QWidget* ventana, quintptr padre, int ancho, int alto);
 // True while a window of this program sits inside a foreign window (then only ending the event
 // loop ends the program).
 bool HayVentanaIncrustada();
 
-// Shows `ventana` above all other windows at 0,0 with the given size.
+// Shows `ventana` above all other windows at the top-left corner of the primary screen with the given
+// size (the whole primary screen in show mode).
 void MostrarEncima(QWidget* ventana, int ancho, int alto);
+// The same without showing it yet.
+void PrepararEncima(QWidget* ventana, int ancho, int alto);
+// Shows a window placed by PrepararEncima or PrepararIncrustacion.
+void MostrarPreparada(QWidget* ventana);
+
+// Calls `alDesaparecer` once, from the event loop, when the foreign window `ventana` is destroyed
+// (the preview host closed). Does nothing for 0 or when the window cannot be watched.
+void VigilarVentanaAjena(quintptr ventana, std::function<void()> alDesaparecer);
+
+// Calls `alPedirCierre` from the event loop when the program is asked to end from outside (the
+// termination, interrupt or hang-up signal, as a screen-saver daemon sends when the show is over),
+// so that the window can unload normally. Later calls replace the function.
+void AlPedirCierre(std::function<void()> alPedirCierre);
+
+// The colour depth of the primary screen in bits per pixel.
+int BitsPorPixel();
+
+// Paints the rectangle 0,0 - ancho,alto of the window `ventana` black, over whatever is shown there
+// (also over the windows inside it); `ventana` 0 is the whole screen. Nothing happens without a
+// display.
+void PintarNegro(quintptr ventana, int ancho, int alto);
 
 // The program-wide pointer: busy while starting up, hidden during the show, normal again.
 void PunteroOcupado();

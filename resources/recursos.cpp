@@ -3,9 +3,39 @@
 #include <QFile>
 #include <QImage>
 
+// The resources live in this static library and nothing else refers to them, so they are registered
+// here, from a file that every program links. (The macro must stand outside any namespace.)
+static bool Registrar_Recursos()
+{
+    Q_INIT_RESOURCE(salvapantallas);
+    Q_INIT_RESOURCE(iconos);
+    return true;
+}
+static const bool registrados = Registrar_Recursos();
+
+QIcon Icono_Programa(const QString& programa)
+{
+    (void)registrados;
+    QIcon icono;
+    for (int lado : {16, 32, 48, 256})
+        icono.addFile(QStringLiteral(":/iconos/%1-%2.png").arg(programa).arg(lado), QSize(lado, lado));
+    return icono;
+}
+
 QStringList Recursos_Del_Salvapantallas()
 {
-    return {};
+    (void)registrados;
+    return {kFondoBurbujas,
+            kFondoFijo,
+            kBarraTanqueIzq,
+            kBarraTanqueDer,
+            kLogoKVT,
+            kFotoDeStock,
+            kSonidoBurbujas,
+            QStringLiteral(":/iconos/abisora-16.png"),
+            QStringLiteral(":/iconos/abisora-32.png"),
+            QStringLiteral(":/iconos/abisora-48.png"),
+            QStringLiteral(":/iconos/abisora-256.png")};
 }
 
 bool Recursos_Integros(const QStringList& rutas)

@@ -8,8 +8,10 @@
 #include "shared/Instancia.h"
 #include "shared/Numeros.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 
 qint32 Modo = 0;
@@ -29,6 +31,29 @@ quintptr Leer_Identificador_Ventana(const QString& texto)
     return ok && valor <= 0xFFFFFFFFull ? static_cast<quintptr>(valor) : 0;
 }
 
+// The saver window ends the program when it unloads; a request from outside to end (a signal, or a
+// host window that goes away) unloads it first, so that its settings are written.
+frmSSaver* Nueva_Ventana()
+{
+    auto* ventana = new frmSSaver;
+    QObject::connect(ventana, &QObject::destroyed, qApp, [] { QCoreApplication::exit(0); });
+    const QPointer<frmSSaver> guardada(ventana);
+    platform::AlPedirCierre([guardada] {
+        if (guardada)
+            guardada->Descargar();
+    });
+    return ventana;
+}
+
+void Cerrar_Con_Su_Anfitriona(frmSSaver* ventana, quintptr anfitriona)
+{
+    const QPointer<frmSSaver> guardada(ventana);
+    platform::VigilarVentanaAjena(anfitriona, [guardada] {
+        if (guardada)
+            guardada->Descargar();
+    });
+}
+
 void Modo_Pantalla_Completa(const QString& lineaComandos)
 {
     Modo = 1;
@@ -38,12 +63,21 @@ void Modo_Pantalla_Completa(const QString& lineaComandos)
     if (VentanaAnfitriona && RectPantalla.Right == 0)
         VentanaAnfitriona = 0, RectPantalla = platform::RectanguloEscritorio();
     platform::PunteroOcupado();
-    auto* ventana = new frmSSaver;
+    frmSSaver* ventana = Nueva_Ventana();
+    // Placed before its load, so that a background kind that shows the window during the load
+    // shows it where it belongs; shown after it.
+    if (VentanaAnfitriona &&
+        platform::PrepararIncrustacion(ventana, VentanaAnfitriona, RectPantalla.Right, RectPantalla.Bottom)) {
+        ventana->Form_Load();
+        platform::MostrarPreparada(ventana);
+        Cerrar_Con_Su_Anfitriona(ventana, VentanaAnfitriona);
+        return;
+    }
+    VentanaAnfitriona = 0;
+    platform::PrepararEncima(ventana, RectPantalla.Right, RectPantalla.Bottom);
     ventana->Form_Load();
-    if (VentanaAnfitriona)
-        platform::IncrustarEnVentana(ventana, VentanaAnfitriona, RectPantalla.Right, RectPantalla.Bottom);
-    else
-        platform::MostrarEncima(ventana, RectPantalla.Right, RectPantalla.Bottom);
+    platform::MostrarPreparada(ventana);
+    ventana->Cubrir_Otras_Pantallas();
 }
 
 bool Modo_Vista_Previa(const QString& lineaComandos)
@@ -57,14 +91,16 @@ bool Modo_Vista_Previa(const QString& lineaComandos)
     if (RectPantalla.Right <= 0 || RectPantalla.Bottom <= 0)
         return false;
     platform::PunteroOcupado();
-    auto* ventana = new frmSSaver;
-    ventana->Form_Load();
-    ventana->setWindowTitle(QStringLiteral("Preview"));
-    if (!platform::IncrustarEnVentana(ventana, VentanaPreview, RectPantalla.Right, RectPantalla.Bottom)) {
+    frmSSaver* ventana = Nueva_Ventana();
+    if (!platform::PrepararIncrustacion(ventana, VentanaPreview, RectPantalla.Right, RectPantalla.Bottom)) {
         platform::RestaurarPuntero();
         delete ventana;
         return false;
     }
+    ventana->Form_Load();
+    ventana->setWindowTitle(QStringLiteral("Preview"));
+    platform::MostrarPreparada(ventana);
+    Cerrar_Con_Su_Anfitriona(ventana, VentanaPreview);
     return true;
 }
 

@@ -1,0 +1,113 @@
+#include "saver/PaintSup.h"
+
+#include <QPainter>
+
+namespace {
+
+// A source drawn with 1:1 copies, tiles or a stretch; for kind 2 the screen, otherwise Picture1.
+struct Fuente
+{
+    QImage imagen;
+    int sw = 0; // the source's extent as the build measures it
+    int sh = 0;
+};
+
+Fuente Tomar_Fuente(const OrigenFondo& origen)
+{
+    Fuente f;
+    if (origen.Fondo == 2) {
+        f.imagen = origen.Pantalla ? origen.Pantalla() : QImage();
+        f.sw = f.imagen.width();
+        f.sh = f.imagen.height();
+    } else {
+        // The holder's outer size plus one: the picture's size plus 5.
+        f.imagen = origen.Picture1;
+        f.sw = origen.ExteriorPicture1.width() + 1;
+        f.sh = origen.ExteriorPicture1.height() + 1;
+    }
+    return f;
+}
+
+bool Se_Mosaico(const OrigenFondo& origen)
+{
+    return origen.Fondo != 2 && (origen.BitsPorPixel <= 8 || origen.Fondo == 3 || origen.FondoTile);
+}
+
+void Mosaico(QPainter& pintor, const QImage& tile, int W, int H)
+{
+    const int w = tile.width(), h = tile.height();
+    if (w < 1 || h < 1)
+        return;
+    for (int x = 0; x <= W; x += w)
+        for (int y = 0; y <= H; y += h)
+            pintor.drawImage(x, y, tile);
+}
+
+} // namespace
+
+bool Fondo_Con_Imagen(int fondo)
+{
+    return fondo <= 3 || fondo == 5;
+}
+
+bool Fondo_Vacio(int fondo)
+{
+    return fondo == 4 || fondo == 65;
+}
+
+void Crear_Fondo_Vacio(FondoEnMemoria& buffer, const platform::Rectangulo& RectPantalla,
+                       const QColor& colorInicial)
+{
+    Liberar_Fondo(buffer);
+    const int W = RectPantalla.Right - RectPantalla.Left;
+    const int H = RectPantalla.Bottom - RectPantalla.Top;
+    if (W < 0 || H < 0)
+        return;
+    buffer.Imagen = QImage(W + 1, H + 1, QImage::Format_RGB32);
+    buffer.Imagen.fill(colorInicial);
+    buffer.bmWidth = buffer.Imagen.width();
+    buffer.bmHeight = buffer.Imagen.height();
+}
+
+void Armar_Fondo(FondoEnMemoria& buffer, const platform::Rectangulo& RectPantalla, const OrigenFondo& origen)
+{
+    const int W = RectPantalla.Right - RectPantalla.Left;
+    const int H = RectPantalla.Bottom - RectPantalla.Top;
+    Crear_Fondo_Vacio(buffer, RectPantalla, origen.ColorInicial);
+    if (!buffer.Existe() || !Fondo_Con_Imagen(origen.Fondo))
+        return;
+    const Fuente fuente = Tomar_Fuente(origen);
+    if (origen.LimpiarFondo && origen.Fondo != 2 && origen.LimpiarReferencia)
+        origen.LimpiarReferencia(W, H);
+    if (fuente.imagen.isNull())
+        return;
+
+    QPainter pintor(&buffer.Imagen);
+    // Picture at least as large as the screen less 4 pixels: its top-left corner, 1:1.
+    if (W < fuente.sw && H < fuente.sh && origen.Fondo != 2) {
+        pintor.drawImage(QPoint(0, 0), fuente.imagen, QRect(0, 0, W, H));
+        return;
+    }
+    if (Se_Mosaico(origen)) {
+        Mosaico(pintor, fuente.imagen, W, H);
+        return;
+    }
+    // Stretched without the last 10 columns and rows of the extent: for a picture, its last 5.
+    const int anchoFuente = fuente.sw - 10, altoFuente = fuente.sh - 10;
+    if (anchoFuente < 1 || altoFuente < 1)
+        return;
+    pintor.drawImage(QRect(0, 0, W, H), fuente.imagen, QRect(0, 0, anchoFuente, altoFuente));
+}
+
+void Pintar_Fondo(const FondoEnMemoria& buffer, QPainter& ventana, const QSize& cliente)
+{
+    if (!buffer.Existe())
+        return;
+    ventana.drawImage(QRect(0, 0, cliente.width() + 1, cliente.height() + 1), buffer.Imagen,
+                      QRect(0, 0, buffer.bmWidth, buffer.bmHeight));
+}
+
+void Liberar_Fondo(FondoEnMemoria& buffer)
+{
+    buffer = FondoEnMemoria{};
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The background of the saver window: composed once, off screen, into a buffer the size of the
+// screen (or of the preview window), and copied onto the window at every paint. The moving text takes
+// the part of the buffer under its area as the base of each frame.
+
+#include "platform/windowing.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+
+class QPainter;
+
+// The background buffer and its description: an image of (W + 1) x (H + 1) pixels for a screen
+// rectangle of W x H, and the width and height recorded when it was made.
+struct FondoEnMemoria
+{
+    QImage Imagen;
+    qint32 bmWidth = 0;
+    qint32 bmHeight = 0;
+    bool Existe() const { return !Imagen.isNull(); }
+};
+
+// Everything a build of the buffer takes besides the screen rectangle.
+struct OrigenFondo
+{
+    // The kind of background (the `Fondo` setting): 0 and 1 bubbles, 2 the screen as it was,
+    // 3 the fixed picture, 5 the tesvo's own picture; 4 and 65 an undrawn buffer; others none.
+    int Fondo = 0;
+    // The picture in the hidden holder Picture1 and the holder's outer size (picture plus frame).
+    QImage Picture1;
+    QSize ExteriorPicture1;
+    bool FondoTile = true;
+    bool LimpiarFondo = false;
+    // The display's colour depth in bits per pixel.
+    int BitsPorPixel = 32;
+    // What the screen shows now (for kind 2).
+    std::function<QImage()> Pantalla;
+    // Blacks the reference window (the whole screen, or the preview window) from 0,0 to W,H.
+    std::function<void(int W, int H)> LimpiarReferencia;
+    // What a freshly made buffer holds before anything is drawn into it.
+    QColor ColorInicial = Qt::white;
+};
+
+// True for the kinds that build a picture background, which the window paints from the buffer.
+bool Fondo_Con_Imagen(int fondo);
+// True for the kinds that get an undrawn buffer (the window shows its own colour).
+bool Fondo_Vacio(int fondo);
+
+// Builds the buffer for the screen rectangle, replacing any previous one: copied 1:1 when the
+// picture covers the screen, otherwise tiled from the top-left corner or stretched.
+void Armar_Fondo(FondoEnMemoria& buffer, const platform::Rectangulo& RectPantalla, const OrigenFondo& origen);
+
+// Makes the buffer of the same size without drawing into it.
+void Crear_Fondo_Vacio(FondoEnMemoria& buffer, const platform::Rectangulo& RectPantalla,
+                       const QColor& colorInicial = Qt::white);
+
+// Copies the whole buffer onto a window whose client area is `cliente` (1:1 when the buffer was made
+// for that size).
+void Pintar_Fondo(const FondoEnMemoria& buffer, QPainter& ventana, const QSize& cliente);
+
+void Liberar_Fondo(FondoEnMemoria& buffer);
