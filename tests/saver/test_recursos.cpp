@@ -24,8 +24,8 @@ QByteArray Leer(const QString& ruta)
 TEST(Recursos, TheIntegrityCheckCoversEveryPictureAndTheSound)
 {
     const QStringList lista = Recursos_Del_Salvapantallas();
-    for (const QString& ruta : {kFondoBurbujas, kFondoFijo, kBarraTanqueIzq, kBarraTanqueDer, kLogoKVT, kFotoDeStock,
-                                kSonidoBurbujas})
+    for (const QString& ruta : {kFondoBurbujas, kFondoFijo, kBarraTanqueIzq, kBarraTanqueDer, kLogoKVT,
+                                kFotoDeStock, kSonidoBurbujas})
         EXPECT_TRUE(lista.contains(ruta)) << ruta.toStdString();
     EXPECT_TRUE(Recursos_Integros(lista));
     EXPECT_FALSE(Recursos_Integros({QStringLiteral(":/salvapantallas/no-existe.jpg")}));
@@ -48,8 +48,8 @@ TEST(Recursos, PicturesHaveTheirFormatsAndSizes)
     } const casos[] = {
         {kFondoBurbujas, "jpeg", {128, 121}},
         {kFondoFijo, "bmp", {59, 54}},
-        {kBarraTanqueIzq, "png", {17, 44}},  // 255 x 660 twips at 15 twips per pixel
-        {kBarraTanqueDer, "png", {47, 42}},  // 705 x 630 twips
+        {kBarraTanqueIzq, "png", {17, 44}}, // 255 x 660 twips at 15 twips per pixel
+        {kBarraTanqueDer, "png", {47, 42}}, // 705 x 630 twips
     };
     for (const auto& c : casos) {
         QImageReader lector(c.ruta);

@@ -1,0 +1,210 @@
+// The real Abisora.scr on a private X server: where the show appears (the primary screen, the other
+// screens in black, a preview window or a screen-saver daemon's window) and how it ends there.
+#include "ServidorX.h"
+
+#include "platform/settings.h"
+#include "shared/wSSaver.h"
+
+#include <QColor>
+#include <ostream>
+
+namespace {
+
+// The bubbles background: pale blue, well apart from the white of the roots.
+bool EsFondoDeBurbujas(QRgb p)
+{
+    return qBlue(p) >= qRed(p) + 12 && qRed(p) > 120;
+}
+
+double Proporcion(const QImage& imagen, const QRect& zona, const std::function<bool(QRgb)>& cumple)
+{
+    int si = 0, total = 0;
+    for (int y = zona.top(); y <= zona.bottom(); y += 2)
+        for (int x = zona.left(); x <= zona.right(); x += 2, ++total)
+            si += cumple(imagen.pixel(x, y)) ? 1 : 0;
+    return total ? double(si) / total : 0;
+}
+
+bool Blanco(QRgb p)
+{
+    return p == qRgb(255, 255, 255);
+}
+bool Negro(QRgb p)
+{
+    return p == qRgb(0, 0, 0);
+}
+
+class PantallaReal : public ::testing::Test
+{
+protected:
+    QString Ajuste(const QString& nombre)
+    {
+        QString texto;
+        Leer_Registro(Ambito::Usuario, kClaveAbisora, nombre, texto);
+        return texto;
+    }
+    // The show is up once the text area shows the bubbles.
+    bool EsperarShow(ServidorX& x, const QRect& zona)
+    {
+        return ServidorX::Esperar([&] { return Proporcion(x.Captura(), zona, EsFondoDeBurbujas) > 0.6; });
+    }
+    Entorno entorno;
+};
+
+TEST_F(PantallaReal, ShowCoversThePrimaryScreenBlacksTheOtherAndEndsOnAKey)
+{
+    ServidorX x({{1024, 768}, {800, 600}});
+    ASSERT_TRUE(x.Listo());
+    QProcess* abisora = x.Abisora({QStringLiteral("/s")}, entorno);
+    ASSERT_TRUE(EsperarShow(x, QRect(400, 150, 500, 500)));
+    const QImage principal = x.Captura(0);
+    EXPECT_LT(Proporcion(principal, principal.rect(), Blanco), 0.01) << "the whole primary screen is covered";
+    // The logo and the end of the top bar sit where the layout puts them.
+    const QColor bandera(principal.pixel(640, 25));
+    EXPECT_TRUE(bandera.red() > 180 && bandera.green() < 80) << "the red of the logo's flag";
+    ASSERT_TRUE(ServidorX::Esperar([&] {
+        const QImage otra = x.Captura(1);
+        return Proporcion(otra, otra.rect(), Negro) == 1.0;
+    })) << "the other screen is black";
+
+    x.Xdotool({QStringLiteral("key"), QStringLiteral("a")});
+    ASSERT_TRUE(abisora->waitForFinished(5000)) << "a key ends the show";
+    EXPECT_EQ(abisora->exitCode(), 0);
+    EXPECT_EQ(Ajuste(QStringLiteral("Fondo")), "0") << "the settings were written at unload";
+    const QImage otra = x.Captura(1);
+    EXPECT_EQ(Proporcion(otra, otra.rect(), Blanco), 1.0) << "the black cover has gone";
+}
+
+TEST_F(PantallaReal, FirstMouseMoveRecordsASmallOneEndsSpaceOnlyPauses)
+{
+    ServidorX x({{1024, 768}});
+    ASSERT_TRUE(x.Listo());
+    x.Xdotool({QStringLiteral("mousemove"), QStringLiteral("500"), QStringLiteral("400")});
+    QProcess* abisora = x.Abisora({QStringLiteral("/s")}, entorno);
+    ASSERT_TRUE(EsperarShow(x, QRect(400, 150, 500, 500)));
+
+    x.Xdotool({QStringLiteral("keydown"), QStringLiteral("space")});
+    EXPECT_FALSE(abisora->waitForFinished(1000)) << "holding space does not end the show";
+    x.Xdotool({QStringLiteral("keyup"), QStringLiteral("space")});
+    EXPECT_FALSE(abisora->waitForFinished(500));
+
+    x.Xdotool({QStringLiteral("mousemove"), QStringLiteral("520"), QStringLiteral("420")});
+    EXPECT_FALSE(abisora->waitForFinished(1000)) << "the first move only records the position";
+    x.Xdotool({QStringLiteral("mousemove"), QStringLiteral("521"), QStringLiteral("420")});
+    EXPECT_TRUE(abisora->waitForFinished(5000)) << "a move of one pixel after that ends the show";
+}
+
+// The preview draws inside the window it is given, at that window's size, and nowhere else; when that
+// window goes, the program unloads and ends.
+TEST_F(PantallaReal, PreviewDrawsInsideItsWindowOnlyAndEndsWithIt)
+{
+    ServidorX x({{1024, 768}});
+    ASSERT_TRUE(x.Listo());
+    QProcess* anfitrion =
+        x.Iniciar(QStringLiteral("xmessage"),
+                  {QStringLiteral("-geometry"), QStringLiteral("304x224+200+150"), QStringLiteral("-bg"),
+                   QStringLiteral("#ff8000"), QStringLiteral("-title"), QStringLiteral("anfitrion"),
+                   QStringLiteral("vista")},
+                  entorno, {{QStringLiteral("LC_ALL"), QStringLiteral("C")}});
+    const auto [id, caja] = x.EsperarVentana(QStringLiteral("anfitrion"));
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(ServidorX::Esperar([&] { return x.Captura().pixel(caja.center()) == qRgb(255, 128, 0); }));
+    const QImage antes = x.Captura();
+
+    QProcess* abisora = x.Abisora({QStringLiteral("/p"), QString::number(id)}, entorno);
+    const QRect area(caja.left() + caja.width() / 3, caja.top() + caja.height() / 4, caja.width() / 2,
+                     caja.height() / 2);
+    ASSERT_TRUE(EsperarShow(x, area)) << "the bubbles inside the preview window";
+    const QImage despues = x.Captura();
+    // Inside: the saver's window fills the host, to its right and bottom edges.
+    EXPECT_GT(Proporcion(despues, QRect(caja.right() - 3, caja.top() + 40, 3, caja.height() - 80),
+                         EsFondoDeBurbujas),
+              0.8);
+    EXPECT_GT(Proporcion(despues, QRect(caja.left() + 40, caja.bottom() - 1, caja.width() - 80, 1),
+                         EsFondoDeBurbujas),
+              0.5);
+    // Outside: nothing changed.
+    int cambiados = 0;
+    for (int y = 0; y < antes.height(); y += 2)
+        for (int x2 = 0; x2 < antes.width(); x2 += 2)
+            if (!caja.adjusted(-2, -2, 2, 2).contains(x2, y) && antes.pixel(x2, y) != despues.pixel(x2, y))
+                ++cambiados;
+    EXPECT_EQ(cambiados, 0);
+    // Input in the preview does not end it.
+    x.Xdotool({QStringLiteral("mousemove"), QString::number(caja.center().x()),
+               QString::number(caja.center().y())});
+    x.Xdotool({QStringLiteral("mousemove"), QString::number(caja.center().x() + 9),
+               QString::number(caja.center().y())});
+    x.Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_FALSE(abisora->waitForFinished(1000));
+
+    anfitrion->kill();
+    ASSERT_TRUE(abisora->waitForFinished(5000)) << "the preview ends with its window";
+    EXPECT_EQ(abisora->exitCode(), 0);
+    EXPECT_EQ(Ajuste(QStringLiteral("TesvoActual")), "0") << "the settings were written at unload";
+}
+
+struct CasoAnfitrion
+{
+    const char* nombre;
+    bool porVariable; // XSCREENSAVER_WINDOW, else "-window-id" after the switch
+};
+
+void PrintTo(const CasoAnfitrion& caso, std::ostream* os)
+{
+    *os << caso.nombre;
+}
+
+class Anfitrion : public PantallaReal, public ::testing::WithParamInterface<CasoAnfitrion>
+{
+};
+
+// Under a screen-saver daemon the show draws inside the daemon's window at its size, leaves the other
+// screens alone and input to the daemon, and ends when the daemon asks it to.
+TEST_P(Anfitrion, ShowDrawsInsideTheDaemonsWindow)
+{
+    ServidorX x({{1024, 768}, {640, 480}});
+    ASSERT_TRUE(x.Listo());
+    x.Iniciar(QStringLiteral("xmessage"),
+              {QStringLiteral("-geometry"), QStringLiteral("512x384+100+80"), QStringLiteral("-title"),
+               QStringLiteral("demonio"), QStringLiteral("ventana")},
+              entorno, {{QStringLiteral("LC_ALL"), QStringLiteral("C")}});
+    const auto [id, caja] = x.EsperarVentana(QStringLiteral("demonio"));
+    ASSERT_NE(id, 0u);
+    const QString hex = QStringLiteral("0x") + QString::number(id, 16);
+    QProcess* abisora =
+        GetParam().porVariable
+            ? x.Abisora({QStringLiteral("/s")}, entorno, {{QStringLiteral("XSCREENSAVER_WINDOW"), hex}})
+            : x.Abisora({QStringLiteral("/s"), QStringLiteral("-window-id"), hex}, entorno);
+    const QRect area(caja.left() + caja.width() / 3, caja.top() + caja.height() / 4, caja.width() / 2,
+                     caja.height() / 2);
+    ASSERT_TRUE(EsperarShow(x, area));
+    const QImage principal = x.Captura();
+    EXPECT_TRUE(Blanco(principal.pixel(50, 50)));
+    EXPECT_TRUE(Blanco(principal.pixel(caja.right() + 20, caja.bottom() + 20)));
+    EXPECT_GT(Proporcion(principal, QRect(caja.right() - 3, caja.top() + 40, 3, caja.height() - 80),
+                         EsFondoDeBurbujas),
+              0.8);
+    const QImage otra = x.Captura(1);
+    EXPECT_EQ(Proporcion(otra, otra.rect(), Blanco), 1.0) << "no black cover";
+
+    x.Xdotool({QStringLiteral("mousemove"), QString::number(caja.center().x()),
+               QString::number(caja.center().y())});
+    x.Xdotool({QStringLiteral("key"), QStringLiteral("a")});
+    x.Xdotool({QStringLiteral("mousemove"), QString::number(caja.center().x() + 9),
+               QString::number(caja.center().y())});
+    EXPECT_FALSE(abisora->waitForFinished(1000)) << "input belongs to the daemon";
+
+    abisora->terminate();
+    ASSERT_TRUE(abisora->waitForFinished(5000));
+    EXPECT_EQ(abisora->exitStatus(), QProcess::NormalExit) << "the termination request unloads the window";
+    EXPECT_EQ(abisora->exitCode(), 0);
+    EXPECT_EQ(Ajuste(QStringLiteral("TesvoActual")), "0");
+}
+
+const CasoAnfitrion kAnfitriones[] = {{"Environment", true}, {"WindowIdSwitch", false}};
+
+INSTANTIATE_TEST_SUITE_P(XScreensaver, Anfitrion, ::testing::ValuesIn(kAnfitriones),
+                         [](const auto& info) { return info.param.nombre; });
+
+} // namespace
