@@ -157,6 +157,16 @@ QByteArray Bmp_16_Colores(const QImage& imagen)
     return datos;
 }
 
+// The yellow of a diving tank, lit from above, between the heights `arriba` and `abajo`.
+QLinearGradient Pintura_Tanque(double arriba, double abajo)
+{
+    QLinearGradient brillo(0, arriba, 0, abajo);
+    brillo.setColorAt(0.0, QColor(255, 236, 120));
+    brillo.setColorAt(0.35, QColor(250, 204, 30));
+    brillo.setColorAt(1.0, QColor(170, 120, 0));
+    return brillo;
+}
+
 // The left end of a bar, 17 x 44: the rounded bottom of a yellow diving tank, seen from the side.
 QImage Barra_Izquierda()
 {
@@ -169,11 +179,7 @@ QImage Barra_Izquierda()
     casco.cubicTo(3, 4, 1, 14, 1, 24);
     casco.cubicTo(1, 34, 3, 43, 17, 43);
     casco.closeSubpath();
-    QLinearGradient brillo(0, 4, 0, 43);
-    brillo.setColorAt(0.0, QColor(255, 236, 120));
-    brillo.setColorAt(0.35, QColor(250, 204, 30));
-    brillo.setColorAt(1.0, QColor(170, 120, 0));
-    p.setBrush(brillo);
+    p.setBrush(Pintura_Tanque(4, 43));
     p.setPen(QPen(Qt::black, 1.5));
     p.drawPath(casco);
     return imagen;
@@ -193,11 +199,7 @@ QImage Barra_Derecha()
     hombro.cubicTo(28, 32, 24, 41, 12, 41);
     hombro.lineTo(0, 41);
     hombro.closeSubpath();
-    QLinearGradient brillo(0, 2, 0, 41);
-    brillo.setColorAt(0.0, QColor(255, 236, 120));
-    brillo.setColorAt(0.35, QColor(250, 204, 30));
-    brillo.setColorAt(1.0, QColor(170, 120, 0));
-    p.setBrush(brillo);
+    p.setBrush(Pintura_Tanque(2, 41));
     p.setPen(QPen(Qt::black, 1.5));
     p.drawPath(hombro);
     QLinearGradient metal(0, 14, 0, 30);
