@@ -2,6 +2,7 @@
 
 #include "resources/recursos.h"
 #include "saver/frmFotos.h"
+#include "saver/modNoFlickScroll.h"
 #include "saver/mSSaver.h"
 #include "shared/Numeros.h"
 #include "shared/Opciones.h"
@@ -457,9 +458,15 @@ void frmSSaver::Form_Paint(QPainter& pintor)
     }
 }
 
-void frmSSaver::paintEvent(QPaintEvent*)
+void frmSSaver::paintEvent(QPaintEvent* evento)
 {
     QPainter pintor(this);
+    // A frame of the moving text covers its whole area: a repaint of that area alone (which is what
+    // each motion step asks for) needs the frame and nothing else.
+    if (Pintar_Cuadro && Cuadro_Cubre(evento->rect())) {
+        Pintar_Cuadro(pintor);
+        return;
+    }
     Form_Paint(pintor);
     if (Pintar_Cuadro)
         Pintar_Cuadro(pintor);

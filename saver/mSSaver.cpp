@@ -5,6 +5,7 @@
 #include "resources/recursos.h"
 #include "saver/frmSSaver.h"
 #include "saver/frmSsetup.h"
+#include "saver/vSSaver.h"
 #include "shared/Instancia.h"
 #include "shared/Numeros.h"
 
@@ -36,6 +37,7 @@ quintptr Leer_Identificador_Ventana(const QString& texto)
 frmSSaver* Nueva_Ventana()
 {
     auto* ventana = new frmSSaver;
+    Conectar_Show(*ventana);
     QObject::connect(ventana, &QObject::destroyed, qApp, [] { QCoreApplication::exit(0); });
     const QPointer<frmSSaver> guardada(ventana);
     platform::AlPedirCierre([guardada] {

@@ -1,11 +1,24 @@
 #include "saver/vSSaver.h"
 
 #include "platform/shell.h"
+#include "platform/sound.h"
 #include "platform/system.h"
+#include "platform/windowing.h"
+#include "resources/recursos.h"
+#include "saver/frmFotos.h"
+#include "saver/frmSSaver.h"
+#include "saver/mSSaver.h"
+#include "saver/modNoFlickScroll.h"
 #include "shared/Catalogo.h"
+#include "shared/HTML2Text.h"
+#include "shared/Numeros.h"
 #include "shared/Opciones.h"
+#include "shared/PaginaTesvo.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFontMetrics>
+#include <QSet>
 
 #include <random>
 
@@ -14,6 +27,7 @@ QVector<qint16> Posiciones;
 QStringList ArchivosHTML;
 QStringList Renglones;
 qint32 UltimoRenglon = 0;
+qint64 VersionRenglones = 0;
 
 namespace {
 
@@ -181,4 +195,270 @@ void Separar_Lineas(const QString& texto)
 {
     Renglones = texto.split(kSaltoLinea);
     UltimoRenglon = static_cast<qint32>(Renglones.size() - 1);
+    ++VersionRenglones;
+}
+
+namespace {
+
+// The saver window the show runs in (one per program run).
+frmSSaver* ventanaShow = nullptr;
+
+// The state of the motion timer between ticks.
+qint64 ultimoTick = 0;
+bool primerTickHecho = false;
+
+const QString kFondoDeStock = QStringLiteral("gotasc.jpg");
+
+const QByteArray& Sonido_Burbujas()
+{
+    static const QByteArray sonido = [] {
+        QFile archivo(kSonidoBurbujas);
+        return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+    }();
+    return sonido;
+}
+
+void Sonar()
+{
+    if (Opciones.HabilitarSonidos && Modo != 4)
+        platform::ReproducirSonido(Sonido_Burbujas());
+}
+
+// A picture of the cache; a file that does not decode (or has no size) counts as missing.
+QImage Cargar_Imagen(const QString& ruta)
+{
+    if (!platform::ExisteArchivo(ruta))
+        return {};
+    QImage imagen(platform::RutaLocal(ruta));
+    if (imagen.width() <= 0 || imagen.height() <= 0)
+        return {};
+    return imagen;
+}
+
+QImage Foto_De_Stock()
+{
+    return frmFotos::Instancia()->imgfulvo->Picture();
+}
+
+// Elements that the redraw leaves alone.
+const QStringList kSinRedibujar = {QStringLiteral("lbltitulo"), QStringLiteral("imgfoto1")};
+
+void Poner_Texto(frmSSaver& ventana, const QString& texto)
+{
+    const QFontMetrics medida(ventana.FuenteTexto());
+    const auto ancho = [&medida](const QString& s) { return medida.horizontalAdvance(s); };
+    Separar_Lineas(Cortar_Lineas(texto, AreaTexto.Right - AreaTexto.Left, ancho));
+}
+
+void Fondo_Del_Tesvo(frmSSaver& ventana, const PaginaTesvo& pagina, const QString& carpeta)
+{
+    const QImage propio =
+        pagina.FondoPagina.isEmpty() ? QImage() : Cargar_Imagen(carpeta + pagina.FondoPagina);
+    if (!propio.isNull()) {
+        if (pagina.FondoPagina.contains(FondoCargado))
+            return;
+        ventana.Picture1->PonerPicture(propio);
+        FondoCargado = pagina.FondoPagina;
+    } else {
+        if (FondoCargado == kFondoDeStock)
+            return;
+        ventana.Picture1->PonerPicture(ventana.Image1->Picture());
+        FondoCargado = kFondoDeStock;
+    }
+    ventana.Armar_Fondo();
+    // The whole window is painted again from the new buffer (which also retakes the snapshot).
+    ventana.update();
+}
+
+void Poner_Foto(frmSSaver& ventana, Imagen& elemento, const QImage& foto, double ancho, double alto)
+{
+    ventana.Picture2->PonerPicture(foto.isNull() ? Foto_De_Stock() : foto);
+    elemento.hide();
+    Ajustar_Foto(ventana, elemento, ancho, alto);
+    elemento.PonerPicture(ventana.Picture2->Picture());
+    elemento.show();
+}
+
+void Primer_Tick(frmSSaver& ventana)
+{
+    ventana.Timer2->stop();
+    Cargar_Catalogo();
+    ventana.imgFoto1->PonerPicture(Foto_De_Stock());
+    ventana.imgFoto1->hide();
+    ventana.Label1->hide();
+    if (NoHayTesvos)
+        Mostrar_Sin_Tesvos(ventana);
+    else
+        Mostrar_Tesvo(Opciones.TesvoAMostrar);
+    ventana.ssTimer->start();
+    if (Modo == 1)
+        platform::OcultarPuntero();
+}
+
+void Tick_Movimiento(frmSSaver& ventana)
+{
+    const qint64 ahora = platform::TickCount();
+    if (ultimoTick == 0)
+        ultimoTick = ahora;
+    if (ultimoTick < ahora) {
+        ultimoTick = ahora;
+        const auto paso = Acotar<qint16>(Opciones.VelocMov / 10.0 * ventana.ty());
+        if (!primerTickHecho) {
+            primerTickHecho = true;
+            ventana.repaint();
+            Tomar_Fondo_Texto(ventana, AreaTexto);
+        }
+        Mover_Texto(ventana, AreaTexto, paso, 1);
+    }
+    if (!ventana.Timer1->isActive())
+        ventana.Timer1->start();
+}
+
+void Tick_Descarga(frmSSaver& ventana)
+{
+    if (Toca_Descargar())
+        Iniciar_Descargador();
+    ventana.Timer1->stop();
+}
+
+void Paginar(int paso)
+{
+    if (NoHayTesvos)
+        return;
+    MovimientoIniciado = false;
+    Mostrar_Tesvo(Tesvo_Vecino(Posiciones, Opciones.TesvoActual, paso));
+}
+
+} // namespace
+
+void Conectar_Show(frmSSaver& ventana)
+{
+    ventanaShow = &ventana;
+    ultimoTick = 0;
+    primerTickHecho = false;
+    MovimientoIniciado = false;
+    QObject::connect(ventana.Timer2, &QTimer::timeout, &ventana, [&ventana] { Primer_Tick(ventana); });
+    QObject::connect(ventana.ssTimer, &QTimer::timeout, &ventana, [&ventana] { Tick_Movimiento(ventana); });
+    QObject::connect(ventana.Timer1, &QTimer::timeout, &ventana, [&ventana] { Tick_Descarga(ventana); });
+    QObject::connect(&ventana, &QObject::destroyed, [] {
+        ventanaShow = nullptr;
+        Liberar_Fondo_Texto();
+    });
+    ventana.Paginar = Paginar;
+    ventana.Tomar_Fondo_Texto = [&ventana] { Tomar_Fondo_Texto(ventana, AreaTexto); };
+    ventana.Pintar_Cuadro = Pintar_Cuadro;
+    ventana.Detener_Sonido = platform::DetenerSonido;
+}
+
+void Mostrar_Tesvo(qint16 n)
+{
+    if (!ventanaShow)
+        return;
+    int catalogados = 0;
+    for (qint16 k = 1; k < Posiciones.size(); ++k)
+        catalogados += Tesvo_Presente(k) ? 1 : 0;
+    QSet<qint16> faltantes;
+    while (catalogados > 0) {
+        n = Elegir_Tesvo(n);
+        Opciones.TesvoActual = n;
+        const QString ruta = Opciones.DirectorioArchivos + ArchivosHTML.value(Posiciones[n]);
+        if (platform::ExisteArchivo(ruta)) {
+            Cargar_Tesvo(*ventanaShow, ruta);
+            return;
+        }
+        // A missing page: the next one is chosen, starting from it.
+        faltantes.insert(n);
+        if (faltantes.size() >= catalogados)
+            break;
+        n = 0;
+    }
+    // Not one catalogued page is on disk.
+    NoHayTesvos = true;
+    Mostrar_Sin_Tesvos(*ventanaShow);
+}
+
+void Cargar_Tesvo(frmSSaver& ventana, const QString& ruta)
+{
+    Sonar();
+    const PaginaTesvo pagina = Leer_Pagina_Tesvo(ruta);
+    const QString carpeta = CarpetaPagina(ruta);
+    ventana.lblNroTesvo->PonerCaption(QStringLiteral("Tesvo Nro.: ") + QString::number(pagina.Numero));
+    if (Opciones.Fondo == 5)
+        Fondo_Del_Tesvo(ventana, pagina, carpeta);
+    Poner_Foto(ventana, *ventana.imgFoto1,
+               pagina.Foto.isEmpty() ? QImage() : Cargar_Imagen(carpeta + pagina.Foto), AnchoFoto1,
+               AltoFoto1);
+    if (!pagina.FotoTexto.isEmpty())
+        Poner_Foto(ventana, *ventana.imgFoto2, Cargar_Imagen(carpeta + pagina.FotoTexto), AnchoFoto2,
+                   AltoFoto2);
+    else
+        ventana.imgFoto2->hide();
+    if (!pagina.Titulo.isEmpty())
+        ventana.lblTitulo->PonerCaption(pagina.Titulo);
+    if (!pagina.NotaAlPie.trimmed().isEmpty())
+        ventana.lblNotaAlPie->PonerCaption(Html_A_Texto(pagina.NotaAlPie));
+    else
+        ventana.lblNotaAlPie->PonerCaption(ventana.lblNotaAlPie->Tag);
+    Poner_Texto(ventana, QStringLiteral("      ") + Html_A_Texto(pagina.Texto));
+    ventana.Redibujar_Elementos(kSinRedibujar);
+}
+
+QString Texto_Sin_Tesvos()
+{
+    const QString salto = QStringLiteral("\r\n");
+    return QStringLiteral("Abisora es una creación de Fulvo Quenardi.") + salto + salto +
+           QStringLiteral("Tiene por objeto difundir aspectos desconocidos del mar porque : ") + salto +
+           QLatin1Char('"') + kLema + QLatin1Char('"') + salto + salto +
+           QStringLiteral("Si querés leer más tesvos, Los podes encontrar en ") +
+           (QStringLiteral("http://") + kSitioWebKVT + QStringLiteral("/tesvos.html")).toUpper() +
+           QStringLiteral(", es página liviana y la podés distribuir entre tus amigos.") +
+           QStringLiteral("O podés enviar un mail a ") + kCorreoKVT.toUpper() +
+           QStringLiteral(" incluyendo en el Asunto: \"Abisora\"") + salto +
+           QStringLiteral(
+               "Este Salva Pantallas (o ScreenSaver) es una forma más de disfrutar los Abisora. ") +
+           salto + salto +
+           QStringLiteral(
+               "En este equipo no hay ningun Tesvo almacenado, por lo cual será necesario bajarlos "
+               "del Sitio internet de KVT ") +
+           salto + salto +
+           QStringLiteral(
+               "Si usted lo permite, este programa bajará nuevos tesvos periodicamente, aunque Usted "
+               "tambien puede bajar tesvos manualmente, por medio del botón correspondiente en la "
+               "pantalla de configuración del programa") +
+           salto + salto + QStringLiteral("Espero que lo disfruten ...");
+}
+
+void Mostrar_Sin_Tesvos(frmSSaver& ventana)
+{
+    Sonar();
+    ventana.lblNroTesvo->PonerCaption(QStringLiteral("Tesvo Nro.: 0"));
+    Poner_Foto(ventana, *ventana.imgFoto1, QImage(), AnchoFoto1, AltoFoto1);
+    ventana.imgFoto2->hide();
+    ventana.lblTitulo->PonerCaption(QStringLiteral("No hay Tesvos para Mostrar"));
+    Poner_Texto(ventana, Texto_Sin_Tesvos());
+    ventana.Redibujar_Elementos(kSinRedibujar);
+}
+
+void Ajustar_Foto(frmSSaver& ventana, Imagen& elemento, double anchoCaja, double altoCaja)
+{
+    const QSize natural = ventana.Picture2->Interior();
+    const double PW = natural.width() * ventana.tx();
+    const double PH = natural.height() * ventana.ty();
+    elemento.Width = anchoCaja;
+    elemento.Height = altoCaja;
+    if (PW > 0 && PH > 0) {
+        if (platform::BitsPorPixel() > 8 && Opciones.AgrandarFotos) {
+            const float r = static_cast<float>(PH) / static_cast<float>(PW);
+            if (r > 1)
+                elemento.Width = anchoCaja / r;
+            else if (r < 1)
+                elemento.Height = altoCaja * r;
+        } else {
+            if (altoCaja > PH)
+                elemento.Height = PH;
+            if (anchoCaja > PW)
+                elemento.Width = PW;
+        }
+    }
+    elemento.Ubicar(ventana.tx(), ventana.ty());
 }

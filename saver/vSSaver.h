@@ -17,9 +17,29 @@ extern QVector<qint16> Posiciones;
 // Page paths relative to the files folder, by position; index 0 is unused.
 extern QStringList ArchivosHTML;
 
-// The lines of the current text, 0 to UltimoRenglon.
+// The lines of the current text, 0 to UltimoRenglon, and a number that changes whenever they do.
 extern QStringList Renglones;
 extern qint32 UltimoRenglon;
+extern qint64 VersionRenglones;
+
+class frmSSaver;
+class Imagen;
+
+// Plugs the show into a saver window before it loads: its timers, the page keys, the paint of the
+// moving text and the sound.
+void Conectar_Show(frmSSaver& ventana);
+
+// Chooses the tesvo to show (0: the next by the rotation rules) and shows it. When every catalogued
+// page is missing, the no-tesvos screen is shown instead.
+void Mostrar_Tesvo(qint16 n);
+// Shows one cached page in the saver window.
+void Cargar_Tesvo(frmSSaver& ventana, const QString& ruta);
+// The screen shown when there is no tesvo.
+void Mostrar_Sin_Tesvos(frmSSaver& ventana);
+// Sizes a picture element for the picture now in Picture2, inside a box given in twips.
+void Ajustar_Foto(frmSSaver& ventana, Imagen& elemento, double anchoCaja, double altoCaja);
+// The fixed text of the no-tesvos screen.
+QString Texto_Sin_Tesvos();
 
 // Builds the in-memory catalogue from the catalogue file of the files folder.
 void Cargar_Catalogo();

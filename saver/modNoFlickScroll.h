@@ -1,0 +1,39 @@
+#pragma once
+// The moving text: the lines of the current tesvo rise through the text area of the saver window.
+// Each step composes the whole area off screen, over a snapshot of the background under it, and puts
+// it on the window with one copy, so the text moves over the picture without flicker.
+
+#include "platform/windowing.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+class frmSSaver;
+class QPainter;
+
+// Top of the text block (line 0) relative to the top edge of the text area, in twips.
+extern qint32 PosY;
+// The current text has been placed at its start position.
+extern bool MovimientoIniciado;
+
+// One step: draws the frame for the position reached so far, then moves the text up by `paso` twips.
+// When the text has left the area it starts again (one tesvo only, or no tesvos) or the next tesvo is
+// shown. Alignment 1 left, 2 centred, 3 right.
+void Mover_Texto(frmSSaver& ventana, const platform::Rectangulo& area, qint16 paso, int alineacion);
+// Composes the frame with line 0 at `y` pixels below the area's top and shows it.
+void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32 y, int alineacion);
+// Draws one line into the frame, in the window's text font and colour.
+void Dibujar_Renglon(frmSSaver& ventana, const QString& renglon, QPainter& cuadro, int alineacion, int ancho,
+                     int arriba);
+// Takes the snapshot of the background buffer under the area.
+void Tomar_Fondo_Texto(frmSSaver& ventana, const platform::Rectangulo& area);
+void Liberar_Fondo_Texto();
+
+// During a paint of the window: puts the latest frame at the text area.
+void Pintar_Cuadro(QPainter& pintor);
+// True when a frame exists and covers the whole of `zona` (then painting the frame alone is enough).
+bool Cuadro_Cubre(const QRect& zona);
+
+// Frames put on the window since the start; for tests and measurements.
+extern qint64 CuadrosMostrados;
