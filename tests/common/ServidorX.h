@@ -1,26 +1,147 @@
 #pragma once
-// A private X server (Xvfb) for tests that start the real programs on a display.
+// End-to-end support: a private X server (Xvfb) with one or more screens, the real Abisora.scr started
+// on it, screenshots, and real input sent with xdotool.
 
+#include "common/Entorno.h"
+
+#include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QString>
+#include <QRect>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
 
 class ServidorX
 {
 public:
-    // Starts Xvfb with one screen of the given size; Disponible() tells whether it came up.
-    explicit ServidorX(int ancho = 1024, int alto = 768);
-    ~ServidorX();
-    ServidorX(const ServidorX&) = delete;
-    ServidorX& operator=(const ServidorX&) = delete;
+    // One screen per size; the root windows are white, so that whatever is drawn shows.
+    explicit ServidorX(const QList<QSize>& pantallas)
+    {
+        QStringList argumentos{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                               QStringLiteral("tcp"), QStringLiteral("-wr")};
+        for (int i = 0; i < pantallas.size(); ++i)
+            argumentos << QStringLiteral("-screen") << QString::number(i)
+                       << QStringLiteral("%1x%2x24").arg(pantallas[i].width()).arg(pantallas[i].height());
+        xvfb_.start(QStringLiteral("Xvfb"), argumentos);
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!xvfb_.canReadLine() && reloj.elapsed() < 15000 && xvfb_.state() != QProcess::NotRunning)
+            xvfb_.waitForReadyRead(200);
+        const QByteArray numero = xvfb_.readLine().trimmed();
+        if (!numero.isEmpty())
+            display_ = QStringLiteral(":") + QString::fromLatin1(numero);
+    }
 
-    bool Disponible() const { return !pantalla_.isEmpty(); }
-    // ":N", the value for DISPLAY.
-    QString Pantalla() const { return pantalla_; }
-    // `base` with DISPLAY set to this server and the offscreen platform removed.
-    QProcessEnvironment Entorno(QProcessEnvironment base) const;
+    ~ServidorX()
+    {
+        for (QProcess* p : procesos_) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
+            delete p;
+        }
+        xvfb_.terminate();
+        if (!xvfb_.waitForFinished(3000))
+            xvfb_.kill();
+    }
+
+    bool Listo() const { return !display_.isEmpty(); }
+    QString Display(int pantalla = 0) const
+    {
+        return display_ + QStringLiteral(".") + QString::number(pantalla);
+    }
+
+    // Starts a program on screen 0 of this server with the test's private folders.
+    QProcess* Iniciar(const QString& programa, const QStringList& argumentos, const Entorno& entorno,
+                      const std::map<QString, QString>& mas = {})
+    {
+        auto* p = new QProcess;
+        QProcessEnvironment variables = entorno.Proceso();
+        variables.insert(QStringLiteral("DISPLAY"), Display());
+        variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        for (const auto& [nombre, valor] : mas)
+            variables.insert(nombre, valor);
+        p->setProcessEnvironment(variables);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(programa, argumentos);
+        p->waitForStarted(5000);
+        procesos_.append(p);
+        return p;
+    }
+
+    QProcess* Abisora(const QStringList& argumentos, const Entorno& entorno,
+                      const std::map<QString, QString>& mas = {})
+    {
+        return Iniciar(QStringLiteral(ABISORA_BIN_DIR "/Abisora.scr"), argumentos, entorno, mas);
+    }
+
+    // A command that talks to this server, its output, or nothing when it failed.
+    QByteArray Ejecutar(const QString& programa, const QStringList& argumentos, int pantalla = 0) const
+    {
+        QProcess p;
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        variables.insert(QStringLiteral("DISPLAY"), Display(pantalla));
+        p.setProcessEnvironment(variables);
+        p.start(programa, argumentos);
+        if (!p.waitForFinished(15000) || p.exitCode() != 0)
+            return {};
+        return p.readAllStandardOutput();
+    }
+
+    QImage Captura(int pantalla = 0) const
+    {
+        return QImage::fromData(
+            Ejecutar(QStringLiteral("import"),
+                     {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}, pantalla));
+    }
+
+    void Xdotool(const QStringList& argumentos) const { Ejecutar(QStringLiteral("xdotool"), argumentos); }
+
+    // The number and the place on the screen of the first window whose name is `nombre`.
+    std::pair<quint32, QRect> Ventana(const QString& nombre) const
+    {
+        const QString info =
+            QString::fromLocal8Bit(Ejecutar(QStringLiteral("xwininfo"), {QStringLiteral("-name"), nombre}));
+        auto valor = [&](const char* campo) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QLatin1String(campo) + QStringLiteral(":\\s+(-?\\d+)")).match(info);
+            return m.hasMatch() ? m.captured(1).toInt() : 0;
+        };
+        const QRegularExpressionMatch id =
+            QRegularExpression(QStringLiteral("Window id: (0x[0-9a-f]+)")).match(info);
+        if (!id.hasMatch())
+            return {0, {}};
+        return {id.captured(1).mid(2).toUInt(nullptr, 16),
+                QRect(valor("Absolute upper-left X"), valor("Absolute upper-left Y"), valor("Width"),
+                      valor("Height"))};
+    }
+
+    std::pair<quint32, QRect> EsperarVentana(const QString& nombre) const
+    {
+        std::pair<quint32, QRect> v;
+        Esperar([&] { return (v = Ventana(nombre)).first != 0; });
+        return v;
+    }
+
+    // Polls a condition for up to `ms`; true when it came true.
+    static bool Esperar(const std::function<bool()>& condicion, int ms = 10000)
+    {
+        QElapsedTimer reloj;
+        reloj.start();
+        while (reloj.elapsed() < ms) {
+            if (condicion())
+                return true;
+            QThread::msleep(100);
+        }
+        return condicion();
+    }
 
 private:
     QProcess xvfb_;
-    QString pantalla_;
+    QString display_;
+    QList<QProcess*> procesos_;
 };

@@ -6,10 +6,7 @@
 #include "saver/mSSaver.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -110,66 +107,32 @@ class Guardia : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!x.Disponible())
+        if (!x.Listo())
             GTEST_SKIP() << "Xvfb is not available";
     }
-    void TearDown() override
-    {
-        for (QProcess* p : procesos) {
-            p->kill();
-            p->waitForFinished(3000);
-            delete p;
-        }
-    }
 
-    QProcess* Iniciar(const QStringList& argumentos)
-    {
-        auto* p = new QProcess;
-        p->setProcessEnvironment(x.Entorno(entorno.Proceso()));
-        p->setProcessChannelMode(QProcess::ForwardedChannels);
-        p->start(QStringLiteral(ABISORA_BIN_DIR "/Abisora.scr"), argumentos);
-        procesos.push_back(p);
-        EXPECT_TRUE(p->waitForStarted(5000));
-        return p;
-    }
+    QProcess* Iniciar(const QStringList& argumentos) { return x.Abisora(argumentos, entorno); }
 
     // Waits until a copy answers under the given title.
     void EsperarTitulo(const QString& titulo)
     {
-        QElapsedTimer reloj;
-        reloj.start();
-        while (reloj.elapsed() < 10000) {
-            if (platform::TraerAlFrente(titulo))
-                return;
-            QThread::msleep(100);
-        }
-        ADD_FAILURE() << "no copy answered to \"" << titulo.toStdString() << "\"";
+        if (!ServidorX::Esperar([&] { return platform::TraerAlFrente(titulo); }))
+            ADD_FAILURE() << "no copy answered to \"" << titulo.toStdString() << "\"";
     }
 
     // The number of a window that another program (xev) shows on the display.
     quintptr VentanaAjena()
     {
-        auto* xev = new QProcess;
-        xev->setProcessEnvironment(x.Entorno(entorno.Proceso()));
-        xev->start(QStringLiteral("xev"), {QStringLiteral("-geometry"), QStringLiteral("200x150+10+10")});
-        procesos.push_back(xev);
-        static const QRegularExpression ventana(QStringLiteral("Outer window is (0x[0-9a-fA-F]+)"));
-        QByteArray salida;
-        QElapsedTimer reloj;
-        reloj.start();
-        while (reloj.elapsed() < 5000) {
-            xev->waitForReadyRead(200);
-            salida += xev->readAllStandardOutput();
-            const auto m = ventana.match(QString::fromLatin1(salida));
-            if (m.hasMatch())
-                return m.captured(1).mid(2).toULongLong(nullptr, 16);
-        }
-        return 0;
+        QProcess* xev = x.Iniciar(QStringLiteral("xev"),
+                                  {QStringLiteral("-name"), QStringLiteral("ajena"),
+                                   QStringLiteral("-geometry"), QStringLiteral("200x150+10+10")},
+                                  entorno);
+        Q_UNUSED(xev);
+        return x.EsperarVentana(QStringLiteral("ajena")).first;
     }
 
     Entorno entorno;
-    ServidorX x;
-    std::vector<QProcess*> procesos;
+    ServidorX x{{QSize(1024, 768)}};
 };
 
 TEST_F(Guardia, SecondShowBringsTheFirstForwardAndEnds)

@@ -1,6 +1,6 @@
 // The real Abisora.scr on a private X server: where the show appears (the primary screen, the other
 // screens in black, a preview window or a screen-saver daemon's window) and how it ends there.
-#include "ServidorX.h"
+#include "common/ServidorX.h"
 
 #include "platform/settings.h"
 #include "shared/wSSaver.h"
