@@ -178,22 +178,20 @@ bool FirmaDe(const QString& ruta, Firma& firma)
 struct Guardado
 {
     Firma firma;
+    QByteArray datos;
     std::shared_ptr<const Analisis> analisis;
-    // False when the file was read within moments of its last change: a file rewritten in place by
-    // another program within the clock's resolution keeps its signature, so such a parse is not reused.
+    // File times move in ticks of the coarse clock, so a program that rewrites the file in place within
+    // the tick in which it was read leaves the signature unchanged. A parse is trusted on the signature
+    // alone only when the file's last change lies in an earlier tick than the read; until then every
+    // read compares the file's bytes with the ones parsed.
     bool fiable = false;
 };
 
-// File times advance in steps of a few milliseconds; a change this close to the read may be missed.
-constexpr qint64 kMargenNs = 20'000'000;
-
-bool Reciente(const timespec& t)
+bool AntesDeAhora(const timespec& t)
 {
     timespec ahora{};
-    ::clock_gettime(CLOCK_REALTIME, &ahora);
-    const qint64 diferencia = (qint64(ahora.tv_sec) - qint64(t.tv_sec)) * 1'000'000'000 +
-                              (qint64(ahora.tv_nsec) - qint64(t.tv_nsec));
-    return diferencia < kMargenNs;
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &ahora);
+    return t.tv_sec < ahora.tv_sec || (t.tv_sec == ahora.tv_sec && t.tv_nsec < ahora.tv_nsec);
 }
 
 std::mutex mutexCache;
@@ -209,24 +207,30 @@ std::shared_ptr<const Analisis> AnalisisActual(const QString& ruta)
         cache.remove(ruta);
         return nullptr;
     }
-    const auto guardado = cache.constFind(ruta);
-    if (guardado != cache.constEnd() && guardado->fiable && guardado->firma == firma)
+    auto guardado = cache.find(ruta);
+    if (guardado != cache.end() && guardado->fiable && guardado->firma == firma)
         return guardado->analisis;
 
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly))
         return nullptr;
     const QByteArray datos = archivo.readAll();
-    // The signature of what was actually read: a file replaced meanwhile is parsed again next time.
+    // The signature of what was actually read: a file replaced meanwhile is read again next time.
     struct stat info
     {
     };
     if (::fstat(archivo.handle(), &info) == 0)
         firma = {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    const bool fiable = AntesDeAhora(firma.modificado) && AntesDeAhora(firma.cambiado);
+    if (guardado != cache.end() && guardado->datos == datos) {
+        guardado->firma = firma;
+        guardado->fiable = fiable;
+        return guardado->analisis;
+    }
     auto analisis = std::make_shared<const Analisis>(Analizar(datos));
     if (cache.size() >= kArchivosEnCache)
         cache.clear();
-    cache.insert(ruta, {firma, analisis, !Reciente(firma.modificado) && !Reciente(firma.cambiado)});
+    cache.insert(ruta, {firma, datos, analisis, fiable});
     return analisis;
 }
 
@@ -313,7 +317,8 @@ QByteArray GetPrivateProfileStringA(const QByteArray& seccion, const QByteArray&
 bool WritePrivateProfileStringA(const QByteArray& seccion, const QByteArray& clave, const QByteArray& valor,
                                 const QString& archivo)
 {
-    if (!NombreValido(seccion, ']') || !NombreValido(clave, '='))
+    // A key line beginning with "[" would read as a section line.
+    if (!NombreValido(seccion, ']') || !NombreValido(clave, '=') || Recortar(clave).startsWith('['))
         return false;
     QByteArray linea = clave + '=' + valor;
     linea.replace('\r', ' ').replace('\n', ' ');

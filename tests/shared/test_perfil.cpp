@@ -164,6 +164,7 @@ TEST_F(Perfil, NamesThatWouldBreakTheFileAreRefused)
     EXPECT_FALSE(WritePrivateProfileStringA("s", "k=x", "v", archivo));
     EXPECT_FALSE(WritePrivateProfileStringA("s", "k\r\nj", "v", archivo));
     EXPECT_FALSE(WritePrivateProfileStringA("  ", "k", "v", archivo));
+    EXPECT_FALSE(WritePrivateProfileStringA("s", " [k", "v", archivo)); // would read as a section
     EXPECT_FALSE(QFile::exists(archivo));
 }
 
