@@ -5,8 +5,10 @@
 #include "common/Entorno.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRect>
 #include <QRegularExpression>
 #include <QThread>
@@ -20,19 +22,29 @@ public:
     // One screen per size; the root windows are white, so that whatever is drawn shows.
     explicit ServidorX(const QList<QSize>& pantallas)
     {
-        QStringList argumentos{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp"), QStringLiteral("-wr")};
-        for (int i = 0; i < pantallas.size(); ++i)
-            argumentos << QStringLiteral("-screen") << QString::number(i)
-                       << QStringLiteral("%1x%2x24").arg(pantallas[i].width()).arg(pantallas[i].height());
-        xvfb_.start(QStringLiteral("Xvfb"), argumentos);
-        QElapsedTimer reloj;
-        reloj.start();
-        while (!xvfb_.canReadLine() && reloj.elapsed() < 15000 && xvfb_.state() != QProcess::NotRunning)
-            xvfb_.waitForReadyRead(200);
-        const QByteArray numero = xvfb_.readLine().trimmed();
-        if (!numero.isEmpty())
-            display_ = QStringLiteral(":") + QString::fromLatin1(numero);
+        // A display number drawn from a wide range rather than the first free one: an X server that is
+        // shutting down removes its socket after its lock, so a new server that took the same number at
+        // once could lose its socket.
+        for (int intento = 0; intento < 10 && display_.isEmpty(); ++intento) {
+            const int numero = QRandomGenerator::global()->bounded(200, 30000);
+            QStringList argumentos{QStringLiteral(":%1").arg(numero), QStringLiteral("-nolisten"),
+                                   QStringLiteral("tcp"), QStringLiteral("-wr"), QStringLiteral("-noreset")};
+            for (int i = 0; i < pantallas.size(); ++i)
+                argumentos << QStringLiteral("-screen") << QString::number(i)
+                           << QStringLiteral("%1x%2x24").arg(pantallas[i].width()).arg(pantallas[i].height());
+            xvfb_.start(QStringLiteral("Xvfb"), argumentos);
+            xvfb_.waitForStarted(5000);
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(numero);
+            const bool listo = Esperar(
+                [&] { return QFile::exists(socket) || xvfb_.state() == QProcess::NotRunning; }, 15000);
+            if (listo && xvfb_.state() == QProcess::Running) {
+                QThread::msleep(100);
+                display_ = QStringLiteral(":%1").arg(numero);
+            } else {
+                xvfb_.kill();
+                xvfb_.waitForFinished(3000);
+            }
+        }
     }
 
     ~ServidorX()
