@@ -1,1 +1,150 @@
-// The downloader's main module.
+#include "downloader/BasHalvex.h"
+
+#include "downloader/CheckInternetConnectionModule.h"
+#include "downloader/frmMain.h"
+#include "platform/instances.h"
+#include "platform/internet.h"
+#include "platform/system.h"
+#include "shared/Catalogo.h"
+#include "shared/Instancia.h"
+#include "shared/Opciones.h"
+
+#include <QCheckBox>
+#include <QTimer>
+#include <QUrl>
+
+bool Conectado = false;
+bool Marcado = false;
+bool Cancelado = false;
+bool SoloRevisar = false;
+bool DesdeConfig = false;
+qint16 UltimoTesvo = 0;
+qint16 CantTesvos = 0;
+QString SitioWeb = kSitioWebPredeterminado;
+
+namespace {
+
+// The fetches go through the proxy of the settings when it is switched on; otherwise through the
+// system's own settings.
+void Aplicar_Proxy()
+{
+    platform::AjustesDescarga ajustes = platform::AjustesDescargaActuales();
+    ajustes.usarProxy = Opciones.Proxy;
+    ajustes.proxyNombre = Opciones.ProxyName;
+    ajustes.proxyPuerto = Opciones.ProxyPort > 0 ? Opciones.ProxyPort : 0;
+    platform::FijarAjustesDescarga(ajustes);
+}
+
+struct SegundoSwitch
+{
+    const char* switch_;
+    const char* titulo;
+    enum Condicion
+    {
+        A,
+        N,
+        Ninguna
+    } condicion;
+    void (frmMain::*boton)();
+    bool revisar;
+};
+
+const SegundoSwitch kSegundos[] = {
+    {"/a", "Bajando todos los tesvos", SegundoSwitch::A, &frmMain::Command3_Click, false},
+    {"/t", "Bajando todos los tesvos", SegundoSwitch::A, &frmMain::Command3_Click, false},
+    {"/n", "Bajando Tesvos Nuevos", SegundoSwitch::N, &frmMain::Command1_Click, false},
+    {"/i", "Bajando archivos faltantes", SegundoSwitch::A, &frmMain::Command2_Click, false},
+    {"/r", "Revisando archivos", SegundoSwitch::Ninguna, &frmMain::Command3_Click, true},
+};
+
+// The second switch with the dates of the catalogue; false when the program ends now.
+bool Actuar_Segundo_Switch(frmMain* ventana, const QString& segundo, bool oculta)
+{
+    const QDate hoy = platform::Hoy();
+    const QDate inutil = Leer_Fecha_Catalogo(Opciones.DirectorioArchivos, Catalogo::Ultimo_DL_Inutil);
+    const QDate exitoso = Leer_Fecha_Catalogo(Opciones.DirectorioArchivos, Catalogo::Ultimo_DL_Exitoso);
+    const bool condicionA = DesdeConfig || (exitoso <= hoy && Conectado && Opciones.DLArchivos);
+    const bool condicionN =
+        DesdeConfig || (Conectado && Opciones.DLArchivos && exitoso <= hoy && inutil.addDays(2) <= hoy);
+
+    if (segundo == QLatin1String("/x")) {
+        // A hidden window with no run could never be closed, so "/s /x" ends at once.
+        return !oculta && (DesdeConfig || (Conectado && Opciones.DLArchivos));
+    }
+    for (const SegundoSwitch& s : kSegundos) {
+        if (segundo != QLatin1String(s.switch_))
+            continue;
+        if ((s.condicion == SegundoSwitch::A && !condicionA) ||
+            (s.condicion == SegundoSwitch::N && !condicionN))
+            return false;
+        if (s.revisar)
+            SoloRevisar = true;
+        ventana->Poner_Tamano_Exterior(0, 1440);
+        ventana->setWindowTitle(QLatin1String(s.titulo));
+        ventana->chkCerrar->setChecked(true);
+        ventana->chkCerrar->setEnabled(false);
+        // The run starts as a click on its button would, once the program waits for events.
+        QTimer::singleShot(0, ventana, [ventana, boton = s.boton] { (ventana->*boton)(); });
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void Cargar_Sitio_Web()
+{
+    QString sitio = Buscar_Valor(QStringLiteral("SitioWeb")).trimmed();
+    while (sitio.endsWith(QLatin1Char('/')) || sitio.endsWith(QLatin1Char('\\')))
+        sitio.chop(1);
+    if (sitio.isEmpty())
+        sitio = kSitioWebPredeterminado;
+    else if (!sitio.contains(QLatin1String("://")))
+        sitio.prepend(QLatin1String("http://"));
+    SitioWeb = sitio;
+}
+
+QString Host_Sitio_Web()
+{
+    return QUrl(SitioWeb).host();
+}
+
+bool Main(const QString& lineaComandos)
+{
+    Cargar_Directorio_Archivos();
+    const QString C = lineaComandos.trimmed().toLower();
+    platform::PonerTituloPrograma(kTituloDescargador);
+    // Asked of every copy, so that a running copy is known to the next one whatever its switches.
+    const bool otraCopia = platform::OtraCopiaEnEjecucion();
+    if (!C.isEmpty() && !C.startsWith(QLatin1String("/c")) && otraCopia)
+        Evitar_Otra_Instancia();
+    Cargar_Opciones_Conexion();
+    Cargar_Sitio_Web();
+    Aplicar_Proxy();
+    Conectado = Esta_Conectado();
+
+    const QString primero = C.left(2);
+    if (!primero.isEmpty() && primero != QLatin1String("/n") && primero != QLatin1String("/c") &&
+        primero != QLatin1String("/s"))
+        return false;
+    auto* ventana = new frmMain;
+    ventana->setAttribute(Qt::WA_DeleteOnClose, false);
+    ventana->Form_Load();
+    if (primero.isEmpty() || primero == QLatin1String("/n")) {
+        ventana->show();
+        return true;
+    }
+    const bool oculta = primero == QLatin1String("/s");
+    if (oculta) {
+        ventana->Poner_Tamano_Exterior(3780, 0);
+        ventana->setWindowTitle(QString());
+    } else {
+        DesdeConfig = true;
+        ventana->show();
+    }
+    if (!Actuar_Segundo_Switch(ventana, C.mid(3, 2), oculta)) {
+        delete ventana;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The downloader's process state, the web site it fetches from, and its start-up procedure.
+
+#include <QString>
+#include <QtGlobal>
+
+// The machine reports an internet connection; set at start-up, refreshed by each fetch.
+extern bool Conectado;
+// This process asked the system to connect and must hang up.
+extern bool Marcado;
+// The user asked to stop; each run clears it at its start.
+extern bool Cancelado;
+// Review mode: fetches use only what is already on disk.
+extern bool SoloRevisar;
+// Started with "/c": the run conditions are waived.
+extern bool DesdeConfig;
+// The highest tesvo number reached; mirrors Ultimo_Tesvo_Cacheado during a run.
+extern qint16 UltimoTesvo;
+// The running count of tesvo pages obtained; mirrors Cant_de_Tesvos_Cacheados during a run.
+extern qint16 CantTesvos;
+// The web site's base address: scheme and host, no trailing slash.
+extern QString SitioWeb;
+
+// The program title under which a running downloader is found by the single-instance guard.
+inline const QString kTituloDescargador = QStringLiteral("DLTesvos");
+// The address used when the settings hold no SitioWeb value.
+inline const QString kSitioWebPredeterminado = QStringLiteral("http://www.kavetra.example");
+
+// Loads SitioWeb from the settings (user scope, then machine scope), or the default address.
+void Cargar_Sitio_Web();
+// The host name of SitioWeb.
+QString Host_Sitio_Web();
+
+// Runs the start-up steps for the given command line. True when the program must run its event loop
+// (its window waits for the user or a run has been started); false when it ends now.
+bool Main(const QString& lineaComandos);

@@ -1,0 +1,147 @@
+#include "downloader/Corridas.h"
+
+#include "downloader/BasHalvex.h"
+#include "downloader/CheckInternetConnectionModule.h"
+#include "downloader/Cosecha.h"
+#include "platform/system.h"
+#include "shared/Catalogo.h"
+#include "shared/Opciones.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+
+VistaDescarga vistaMuda;
+VistaDescarga* vistaActual = &vistaMuda;
+
+const QString kPrefijo = QStringLiteral("tesvo");
+const QString kExtension = QStringLiteral("htm");
+
+qint16 Leer_Principal(const QString& clave)
+{
+    return Leer_Numero_Catalogo(Opciones.DirectorioArchivos, Catalogo::Principal, clave, QStringLiteral("0"),
+                                Catalogo::Limite::Descargador);
+}
+
+void Grabar_Principal(const QString& clave, qint16 valor)
+{
+    Grabar_Numero_Catalogo(Opciones.DirectorioArchivos, Catalogo::Principal, clave, valor);
+}
+
+void Grabar_Hoy(const QString& clave)
+{
+    Grabar_Fecha_Catalogo(Opciones.DirectorioArchivos, clave, platform::Hoy());
+}
+
+void Mostrar_Avance_Corrida(int n, int fin)
+{
+    Vista().Poner_Barra_Corrida(fin > 0 ? std::clamp(static_cast<double>(n) / fin, 0.0, 1.0) : 0.0);
+    Vista().Poner_Texto_Corrida(QStringLiteral("Bajando tesvo %1 de %2").arg(n).arg(fin));
+}
+
+void Empezar_Corrida()
+{
+    Cancelado = false;
+    Vista().Poner_Barra_Tesvo(0);
+    Vista().Poner_Barra_Corrida(0);
+}
+
+void Terminar_Corrida()
+{
+    Colgar();
+    if (Cancelado || Vista().Cerrar_Al_Terminar())
+        Vista().Terminar_Programa();
+}
+
+} // namespace
+
+VistaDescarga& Vista()
+{
+    return *vistaActual;
+}
+
+void Fijar_Vista(VistaDescarga* vista)
+{
+    vistaActual = vista ? vista : &vistaMuda;
+}
+
+QString Carpeta_Del_Grupo(qint16 n, bool segundoNombre)
+{
+    const int grupo = (n - 1) / 10 - ((n - 1) % 10 < 0 ? 1 : 0); // whole part, rounded down
+    return (segundoNombre ? QStringLiteral("htmtesvo/indec") : QStringLiteral("htmtesvo/indetes")) +
+           QString::number(grupo * 10 + 1) + QLatin1Char('-') + QString::number((grupo + 1) * 10);
+}
+
+void Bajar_Tesvos(ModoDescarga modo)
+{
+    Empezar_Corrida();
+    Grabar_Hoy(Catalogo::InicioDL);
+    UltimoTesvo = Leer_Principal(Catalogo::Ultimo_Tesvo_Cacheado);
+    const qint16 ultimoInicial = UltimoTesvo;
+    CantTesvos = Leer_Principal(Catalogo::Cant_de_Tesvos_Cacheados);
+
+    // Numbers run in plain integers; a page number past 999 is simply not found.
+    int n = 0;
+    int fin = 0;
+    if (modo == ModoDescarga::Todos) {
+        n = 1;
+        fin = UltimoTesvo != 0 ? UltimoTesvo : 100;
+        CantTesvos = 0;
+    } else {
+        n = UltimoTesvo + 1;
+        fin = UltimoTesvo + 2;
+    }
+    while (n <= fin) {
+        QCoreApplication::processEvents();
+        Mostrar_Avance_Corrida(n, fin);
+        const qint16 numero = static_cast<qint16>(std::clamp(n, -32768, 32767));
+        bool ok = Procesar_Tesvo(SitioWeb, Carpeta_Del_Grupo(numero, false), kPrefijo, kExtension, numero);
+        int margen = 2;
+        if (!ok) {
+            ok = Procesar_Tesvo(SitioWeb, Carpeta_Del_Grupo(numero, true), kPrefijo, kExtension, numero);
+            margen = 5;
+        }
+        if (ok) {
+            if (fin < n + margen)
+                fin += 5;
+            UltimoTesvo = numero;
+        }
+        if (Cancelado)
+            break;
+        ++n;
+    }
+
+    Grabar_Principal(Catalogo::Cant_de_Tesvos_Cacheados, CantTesvos);
+    if (ultimoInicial < UltimoTesvo) {
+        Grabar_Principal(Catalogo::Ultimo_Tesvo_Cacheado, UltimoTesvo);
+        Grabar_Hoy(Catalogo::Ultimo_DL_Exitoso);
+    } else {
+        Grabar_Hoy(Catalogo::Ultimo_DL_Inutil);
+    }
+    Terminar_Corrida();
+}
+
+void Bajar_Incompletos()
+{
+    Vista().Habilitar_Botones(false);
+    Empezar_Corrida();
+    Grabar_Hoy(Catalogo::InicioDL);
+    const qint16 b = Leer_Principal(Catalogo::Ultimo_Tesvo_Cacheado);
+    CantTesvos = Leer_Principal(Catalogo::Cant_de_Tesvos_Cacheados);
+    for (int n = 1; n <= b; ++n) {
+        const qint16 numero = static_cast<qint16>(n);
+        const QString faltan =
+            Leer_Catalogo(Opciones.DirectorioArchivos, Seccion_Tesvo(numero), Catalogo::FaltanArchivos,
+                          QStringLiteral("V"), Catalogo::Limite::Lista);
+        Mostrar_Avance_Corrida(n, b);
+        if (faltan == QLatin1String("V"))
+            Procesar_Tesvo(SitioWeb, Carpeta_Del_Grupo(numero, false), kPrefijo, kExtension, numero);
+        if (Cancelado)
+            break;
+    }
+    Grabar_Principal(Catalogo::Cant_de_Tesvos_Cacheados, CantTesvos);
+    Vista().Habilitar_Botones(true);
+    Terminar_Corrida();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The download runs: new tesvos, all tesvos (also as a review of the cache) and incomplete files. A
+// run walks through tesvo numbers, has each page harvested and records the outcome in the catalogue.
+
+#include <QString>
+
+// What a run shows and asks while it goes on. The downloader's window implements it; the default
+// one shows nothing, keeps the program running and answers "do not close".
+class VistaDescarga
+{
+public:
+    virtual ~VistaDescarga() = default;
+    // First progress row: the current page and its pictures (bar as a fraction of its frame).
+    virtual void Poner_Barra_Tesvo(double fraccion) { (void)fraccion; }
+    virtual void Poner_Direccion_Tesvo(const QString& texto) { (void)texto; }
+    // Second progress row: the run over the tesvo numbers.
+    virtual void Poner_Barra_Corrida(double fraccion) { (void)fraccion; }
+    virtual void Poner_Texto_Corrida(const QString& texto) { (void)texto; }
+    // The four run buttons.
+    virtual void Habilitar_Botones(bool habilitados) { (void)habilitados; }
+    // True when the program ends at the end of a run (the window's closing box is checked).
+    virtual bool Cerrar_Al_Terminar() { return false; }
+    // Ends the program once the run has returned.
+    virtual void Terminar_Programa() {}
+    // Tells the user that a page has no usable title, and waits for the answer.
+    virtual void Avisar_Tesvo_Sin_Nombre() {}
+};
+
+// The view that runs and harvests report to; never null.
+VistaDescarga& Vista();
+// Installs the view (the window, or a test's recorder); nullptr returns to the silent one.
+void Fijar_Vista(VistaDescarga* vista);
+
+enum class ModoDescarga
+{
+    Nuevos, // from the last cached number + 1, while new ones keep turning up
+    Todos   // from 1 to the last cached number (100 when none), further while tesvos keep turning up
+};
+
+// The page folder of tesvo `n`: "htmtesvo/indetes" (first name) or "htmtesvo/indec" (second name)
+// followed by the first and last numbers of its group of ten, joined by "-".
+QString Carpeta_Del_Grupo(qint16 n, bool segundoNombre);
+
+// The new-tesvos or full run; with SoloRevisar set, the full run is the review of the cache.
+void Bajar_Tesvos(ModoDescarga modo);
+// The incomplete-files run: harvests again every cached tesvo whose files are not all present.
+void Bajar_Incompletos();

@@ -1,0 +1,386 @@
+#include "downloader/frmMain.h"
+
+#include "downloader/BasHalvex.h"
+#include "downloader/CheckInternetConnectionModule.h"
+#include "platform/windowing.h"
+#include "shared/AcercaDe.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <cmath>
+
+namespace {
+
+int PxX(double twips)
+{
+    return static_cast<int>(std::lround(twips / platform::TwipsPorPixelX()));
+}
+int PxY(double twips)
+{
+    return static_cast<int>(std::lround(twips / platform::TwipsPorPixelY()));
+}
+
+void Colocar(QWidget* control, const char* nombre, int izquierda, int arriba, int ancho, int alto)
+{
+    control->setObjectName(QLatin1String(nombre));
+    control->setGeometry(PxX(izquierda), PxY(arriba), PxX(ancho), PxY(alto));
+}
+
+// A small picture of two linked computers, for the control that shows the connection report.
+QPixmap Dibujo_Conexion(int ancho, int alto)
+{
+    QPixmap dibujo(ancho, alto);
+    dibujo.fill(Qt::transparent);
+    QPainter p(&dibujo);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int lado = std::max(6, alto - 4);
+    const QRect izquierda(1, (alto - lado) / 2, lado, lado - 2);
+    const QRect derecha(ancho - lado - 1, (alto - lado) / 2, lado, lado - 2);
+    p.setPen(QPen(QColor(0, 0, 96), 1));
+    p.setBrush(QColor(0, 128, 128));
+    p.drawRect(izquierda);
+    p.drawRect(derecha);
+    p.setPen(QPen(QColor(0, 0, 96), 2, Qt::DashLine));
+    p.drawLine(izquierda.right() + 2, alto / 2, derecha.left() - 2, alto / 2);
+    return dibujo;
+}
+
+QIcon Icono_Ventana()
+{
+    QPixmap icono(32, 32);
+    icono.fill(Qt::transparent);
+    QPainter p(&icono);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 96), 2));
+    p.setBrush(QColor(0, 128, 160));
+    p.drawEllipse(3, 3, 26, 26);
+    p.setPen(QPen(Qt::white, 3));
+    p.drawLine(16, 8, 16, 22);
+    p.drawLine(10, 16, 16, 23);
+    p.drawLine(22, 16, 16, 23);
+    return QIcon(icono);
+}
+
+QFrame* Marco(QWidget* padre)
+{
+    auto* marco = new QFrame(padre);
+    marco->setFrameShape(QFrame::Box);
+    marco->setLineWidth(1);
+    return marco;
+}
+
+QFrame* Barra(QWidget* padre)
+{
+    auto* barra = new QFrame(padre);
+    barra->setFrameShape(QFrame::NoFrame);
+    barra->setAutoFillBackground(true);
+    QPalette paleta = barra->palette();
+    paleta.setColor(QPalette::Window, paleta.color(QPalette::Highlight));
+    barra->setPalette(paleta);
+    return barra;
+}
+
+QLabel* Leyenda(QWidget* padre)
+{
+    auto* leyenda = new QLabel(padre);
+    leyenda->setAlignment(Qt::AlignCenter);
+    leyenda->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette paleta = leyenda->palette();
+    paleta.setColor(QPalette::WindowText, paleta.color(QPalette::HighlightedText));
+    leyenda->setPalette(paleta);
+    return leyenda;
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget* padre)
+    : QWidget(padre,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    QFont letra = font();
+    letra.setPointSizeF(8.25);
+    setFont(letra);
+    setWindowIcon(Icono_Ventana());
+    setWindowTitle(Titulo_De_Diseno());
+    setFixedSize(PxX(4545), PxY(1680));
+
+    shpDL1Bgnd = Marco(this);
+    Colocar(shpDL1Bgnd, "shpDL1Bgnd", 120, 120, 3495, 255);
+    shpDL1Fgnd = Barra(this);
+    Colocar(shpDL1Fgnd, "shpDL1Fgnd", 120, 120, 15, 255);
+    lblDL2 = Leyenda(this);
+    Colocar(lblDL2, "lblDL2", 120, 120, 3495, 255);
+    shpDL2Bgnd = Marco(this);
+    Colocar(shpDL2Bgnd, "shpDL2Bgnd", 120, 480, 3495, 255);
+    shpDL2Fgnd = Barra(this);
+    Colocar(shpDL2Fgnd, "shpDL2Fgnd", 120, 480, 15, 255);
+    lblDL1 = Leyenda(this);
+    Colocar(lblDL1, "lblDL1", 120, 480, 3495, 255);
+
+    cmdExit = new QPushButton(QStringLiteral("&Salir"), this);
+    Colocar(cmdExit, "cmdExit", 3720, 120, 735, 615);
+    chkCerrar = new QCheckBox(this);
+    Colocar(chkCerrar, "chkCerrar", 120, 840, 200, 195);
+    chkCerrar->setChecked(true);
+    Label3 = new QLabel(QStringLiteral("Cerrar Ventana al terminar"), this);
+    Colocar(Label3, "Label3", 360, 840, 2055, 255);
+    Label3->setAttribute(Qt::WA_TranslucentBackground);
+    Image1 = new QLabel(this);
+    Colocar(Image1, "Image1", 3840, 840, 495, 255);
+    Image1->setPixmap(Dibujo_Conexion(Image1->width(), Image1->height()));
+
+    Command3 = new QPushButton(QStringLiteral("&Todos"), this);
+    Colocar(Command3, "Command3", 120, 1200, 975, 375);
+    Command1 = new QPushButton(QStringLiteral("&Nuevos"), this);
+    Colocar(Command1, "Command1", 1200, 1200, 975, 375);
+    Command2 = new QPushButton(QStringLiteral("&Incompletos"), this);
+    Colocar(Command2, "Command2", 2280, 1200, 1095, 375);
+    Command4 = new QPushButton(QStringLiteral("Reparar"), this);
+    Colocar(Command4, "Command4", 3480, 1200, 975, 375);
+
+    // The texts lie over the bars.
+    lblDL2->raise();
+    lblDL1->raise();
+
+    connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmMain::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frmMain::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &frmMain::Command4_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
+
+    // Keys reach the window before its controls.
+    installEventFilter(this);
+    for (QWidget* control : findChildren<QWidget*>())
+        control->installEventFilter(this);
+
+    if (QScreen* pantalla = QGuiApplication::primaryScreen())
+        move(pantalla->availableGeometry().center() - rect().center());
+    Fijar_Vista(this);
+}
+
+frmMain::~frmMain()
+{
+    if (&Vista() == this)
+        Fijar_Vista(nullptr);
+}
+
+QString frmMain::Titulo_De_Diseno()
+{
+    return QStringLiteral("Bajar Tesvos desde ") + Host_Sitio_Web() + QLatin1Char(' ');
+}
+
+void frmMain::Form_Load() {}
+
+void frmMain::Ejecutar_Corrida(void (*corrida)())
+{
+    Habilitar_Botones(false);
+    enCorrida_ = true;
+    corrida();
+    enCorrida_ = false;
+    if (!terminado_)
+        Habilitar_Botones(true);
+}
+
+void frmMain::Command1_Click()
+{
+    Ejecutar_Corrida([] { Bajar_Tesvos(ModoDescarga::Nuevos); });
+}
+
+void frmMain::Command3_Click()
+{
+    Ejecutar_Corrida([] { Bajar_Tesvos(ModoDescarga::Todos); });
+}
+
+void frmMain::Command4_Click()
+{
+    Ejecutar_Corrida([] {
+        const bool antes = SoloRevisar;
+        SoloRevisar = true;
+        Bajar_Tesvos(ModoDescarga::Todos);
+        SoloRevisar = antes;
+    });
+}
+
+void frmMain::Command2_Click()
+{
+    // The incomplete-files run disables and enables the buttons itself.
+    enCorrida_ = true;
+    Bajar_Incompletos();
+    enCorrida_ = false;
+}
+
+void frmMain::cmdExit_Click()
+{
+    close();
+}
+
+void frmMain::closeEvent(QCloseEvent* evento)
+{
+    Cancelado = true;
+    evento->accept();
+    Form_Unload();
+}
+
+void frmMain::Form_Unload()
+{
+    if (descargado_)
+        return;
+    descargado_ = true;
+    Colgar();
+    // During a run the run itself ends the program once it has recorded its results.
+    if (!enCorrida_)
+        Terminar_Programa();
+}
+
+void frmMain::Label3_Click()
+{
+    chkCerrar->setChecked(!chkCerrar->isChecked());
+}
+
+void frmMain::Image1_DblClick()
+{
+    Mensaje(Informe_Conexion());
+}
+
+void frmMain::Form_KeyPress(QChar tecla)
+{
+    if (tecla == QLatin1Char('?'))
+        Mostrar_Acerca_De(this, Textos_Acerca_De_Descargador(), windowIcon());
+}
+
+bool frmMain::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // A key that a control leaves unused travels on to its parents; it is handled once, where it
+    // arrives first.
+    QWidget* primero = focusWidget() ? focusWidget() : this;
+    if (evento->type() == QEvent::KeyPress && objeto == primero) {
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (!tecla->text().isEmpty())
+            Form_KeyPress(tecla->text().at(0));
+        if (tecla->key() == Qt::Key_Escape) {
+            if (cmdExit->isEnabled())
+                cmdExit->click();
+            return true;
+        }
+        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+            // Enter presses the button that has the focus, else the default button "&Nuevos".
+            auto* boton = qobject_cast<QPushButton*>(primero);
+            if (!boton)
+                boton = Command1;
+            if (boton->isEnabled() && boton->isVisible())
+                boton->click();
+            return true;
+        }
+        return false;
+    }
+    if (objeto == Label3 && evento->type() == QEvent::MouseButtonRelease) {
+        Label3_Click();
+        return true;
+    }
+    if (objeto == Image1 && evento->type() == QEvent::MouseButtonDblClick) {
+        Image1_DblClick();
+        return true;
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void frmMain::Poner_Tamano_Exterior(int anchoTwips, int altoTwips)
+{
+    if (anchoTwips > 0)
+        anchoExterior_ = PxX(anchoTwips);
+    if (altoTwips > 0)
+        altoExterior_ = PxY(altoTwips);
+    Ajustar_Tamano_Exterior();
+}
+
+void frmMain::showEvent(QShowEvent* evento)
+{
+    QWidget::showEvent(evento);
+    Ajustar_Tamano_Exterior();
+}
+
+// The outer size includes the frame and caption that the window manager adds. Before the window is
+// shown their size is not known, so it is estimated, and corrected once the window is on screen.
+void frmMain::Ajustar_Tamano_Exterior()
+{
+    if (anchoExterior_ == 0 && altoExterior_ == 0)
+        return;
+    int extraAncho = 0;
+    int extraAlto = 0;
+    if (isVisible() && frameGeometry().size() != QSize(0, 0)) {
+        extraAncho = frameGeometry().width() - width();
+        extraAlto = frameGeometry().height() - height();
+    } else {
+        const int borde = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+        extraAncho = 2 * borde;
+        extraAlto = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * borde;
+    }
+    const int ancho = anchoExterior_ ? std::max(1, anchoExterior_ - extraAncho) : width();
+    const int alto = altoExterior_ ? std::max(1, altoExterior_ - extraAlto) : height();
+    if (QSize(ancho, alto) != size())
+        setFixedSize(ancho, alto);
+}
+
+void frmMain::Poner_Barra_Tesvo(double fraccion)
+{
+    shpDL1Fgnd->resize(static_cast<int>(std::lround(shpDL1Bgnd->width() * fraccion)), shpDL1Fgnd->height());
+}
+
+void frmMain::Poner_Direccion_Tesvo(const QString& texto)
+{
+    lblDL1->setText(texto);
+}
+
+void frmMain::Poner_Barra_Corrida(double fraccion)
+{
+    shpDL2Fgnd->resize(static_cast<int>(std::lround(shpDL2Bgnd->width() * fraccion)), shpDL2Fgnd->height());
+}
+
+void frmMain::Poner_Texto_Corrida(const QString& texto)
+{
+    lblDL2->setText(texto);
+}
+
+void frmMain::Habilitar_Botones(bool habilitados)
+{
+    for (QPushButton* boton : {Command1, Command2, Command3, Command4})
+        boton->setEnabled(habilitados);
+}
+
+bool frmMain::Cerrar_Al_Terminar()
+{
+    return chkCerrar->isChecked();
+}
+
+void frmMain::Terminar_Programa()
+{
+    terminado_ = true;
+    hide();
+    QCoreApplication::exit(0);
+}
+
+void frmMain::Avisar_Tesvo_Sin_Nombre()
+{
+    Mensaje(QStringLiteral("un tesvo sin nombre"));
+}
+
+void frmMain::Mensaje(const QString& texto)
+{
+    QMessageBox caja(QMessageBox::NoIcon, kTituloDescargador,
+                     QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")), QMessageBox::Ok,
+                     this);
+    caja.setObjectName(QStringLiteral("Mensaje"));
+    caja.exec();
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Internet group: whether the machine is online and how, dialling, going online and hanging up, and
+// fetching one address into a local file.
+//
+// On Linux connections are not dialled: dialling, going online and hanging up do nothing, and the
+// machine counts as online while a network interface other than the loopback one is up (or when the
+// host asked about is this machine itself). Fetches use libcurl with one handle kept for the whole
+// process, so connections to the same server are reused from one file to the next.
+//
+// Tests replace the whole group with a recording stand-in through FijarInternet.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace platform {
+
+// Flags of the connected state, with the values Windows gives them.
+inline constexpr quint32 INTERNET_CONNECTION_MODEM = 1;
+inline constexpr quint32 INTERNET_CONNECTION_LAN = 2;
+inline constexpr quint32 INTERNET_CONNECTION_PROXY = 4;
+inline constexpr quint32 INTERNET_CONNECTION_MODEM_BUSY = 8;
+inline constexpr quint32 INTERNET_CONNECTION_RAS_INSTALLED = 16;
+inline constexpr quint32 INTERNET_CONNECTION_OFFLINE = 32;
+inline constexpr quint32 INTERNET_CONNECTION_CONFIGURED = 64;
+
+// The outcome of one fetch.
+enum class ResultadoDescarga
+{
+    Completa,        // the file is in place, complete
+    NoPermitida,     // the address is not an http or https address, or the local path is unusable
+    SinConexion,     // no connection to the server (name not resolved, refused, connect time-out)
+    SinRespuesta,    // the server stopped sending for longer than the stall time-out
+    ErrorServidor,   // the server answered with an error status (404, 500, ...)
+    Incompleta,      // the body ended before its announced length, or the transfer broke off
+    DemasiadoGrande, // the body grew past the size limit
+    ErrorArchivo,    // the local file could not be written or put in place
+    Otro             // any other failure of the transfer
+};
+
+// Limits and proxy used by every fetch.
+struct AjustesDescarga
+{
+    int segundosConexion = 20;              // connect time-out
+    int segundosSinDatos = 30;              // stall time-out: less than 1 byte per second for this long
+    qint64 tamanoMaximo = 32 * 1024 * 1024; // size limit of one file, counted as the bytes arrive
+    int redirecciones = 5;                  // redirects followed at most
+    bool usarProxy = false;                 // when false, the system's own proxy settings apply
+    QString proxyNombre;                    // host name or address of the proxy
+    int proxyPuerto = 0;                    // its port; 0 leaves the port of the proxy address
+};
+
+void FijarAjustesDescarga(const AjustesDescarga& ajustes);
+AjustesDescarga AjustesDescargaActuales();
+
+// The operations of the group. The system's implementation is used unless a test installed another.
+class Internet
+{
+public:
+    virtual ~Internet() = default;
+    // True when the machine is online; `flags` receives the INTERNET_CONNECTION_* bits that describe
+    // the connection. `host` is the server the program wants to reach (may be empty).
+    virtual bool EstadoConexion(quint32& flags, const QString& host) = 0;
+    // Dials the default connection without asking the user.
+    virtual void Marcar() = 0;
+    // Brings the system online for `host`, letting the system ask the user.
+    virtual void PonerEnLinea(const QString& host) = 0;
+    // Closes the connection that this program had dialled.
+    virtual void Colgar() = 0;
+    // Fetches `direccion` (an http or https address; "\" counts as "/") into the local file `ruta`
+    // ("\" and "/" both separate folders; the folder must exist). The file is written under a
+    // temporary name beside it and renamed into place only when complete, so a failed or killed
+    // fetch leaves the previous file, or none.
+    virtual ResultadoDescarga Descargar(const QString& direccion, const QString& ruta) = 0;
+};
+
+// The system's implementation.
+Internet& InternetDelSistema();
+// What the program uses: the system's implementation, or the one a test installed.
+Internet& InternetActual();
+// For tests: use `internet` instead of the system's implementation; nullptr returns to the system.
+void FijarInternet(Internet* internet);
+
+// Closes the connections kept open between fetches.
+void CerrarConexionesDescarga();
+
+} // namespace platform

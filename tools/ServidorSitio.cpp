@@ -1,0 +1,239 @@
+#include "ServidorSitio.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+struct EstadoDetencion
+{
+    std::mutex mutex;
+    std::condition_variable aviso;
+    bool detenido = false;
+    std::atomic<int> conexiones{0};
+};
+
+struct RespuestaSitio
+{
+    int estado = 200;
+    std::string cuerpo;
+    std::string tipo;
+    Falla falla = Falla::Ninguna;
+};
+
+namespace {
+
+// Each accepted connection becomes one task; counting the tasks counts the connections.
+class ColaContada : public httplib::TaskQueue
+{
+public:
+    explicit ColaContada(std::shared_ptr<EstadoDetencion> estado) : estado_(std::move(estado)), hilos_(8) {}
+    void enqueue(std::function<void()> tarea) override
+    {
+        ++estado_->conexiones;
+        hilos_.enqueue(std::move(tarea));
+    }
+    void shutdown() override { hilos_.shutdown(); }
+
+private:
+    std::shared_ptr<EstadoDetencion> estado_;
+    httplib::ThreadPool hilos_;
+};
+
+std::string Tipo(const std::string& ruta)
+{
+    const auto punto = ruta.rfind('.');
+    std::string ext = punto == std::string::npos ? std::string() : ruta.substr(punto + 1);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == "htm" || ext == "html")
+        return "text/html";
+    if (ext == "jpg" || ext == "jpeg")
+        return "image/jpeg";
+    if (ext == "gif")
+        return "image/gif";
+    if (ext == "png")
+        return "image/png";
+    if (ext == "bmp")
+        return "image/bmp";
+    return "application/octet-stream";
+}
+
+// Only paths inside the served folder: no ".." steps, no NUL, no backslash.
+bool RutaSegura(const std::string& ruta)
+{
+    if (ruta.empty() || ruta[0] != '/' || ruta.find('\0') != std::string::npos ||
+        ruta.find('\\') != std::string::npos)
+        return false;
+    std::istringstream partes(ruta);
+    std::string parte;
+    while (std::getline(partes, parte, '/'))
+        if (parte == "..")
+            return false;
+    return true;
+}
+
+bool LeerArchivo(const std::string& ruta, std::string& contenido)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(ruta, error))
+        return false;
+    std::ifstream archivo(ruta, std::ios::binary);
+    if (!archivo)
+        return false;
+    std::ostringstream todo;
+    todo << archivo.rdbuf();
+    contenido = todo.str();
+    return true;
+}
+
+} // namespace
+
+ServidorSitio::ServidorSitio(std::string carpeta)
+    : carpeta_(std::move(carpeta)), detencion_(std::make_shared<EstadoDetencion>())
+{
+}
+
+ServidorSitio::~ServidorSitio()
+{
+    Detener();
+}
+
+int ServidorSitio::Iniciar(int puerto)
+{
+    Detener();
+    {
+        std::lock_guard<std::mutex> candado(detencion_->mutex);
+        detencion_->detenido = false;
+    }
+    servidor_ = std::make_unique<httplib::Server>();
+    auto estado = detencion_;
+    servidor_->new_task_queue = [estado] { return new ColaContada(estado); };
+    servidor_->set_keep_alive_max_count(100000);
+    servidor_->set_keep_alive_timeout(10);
+    servidor_->Get(".*", [this](const httplib::Request& pedido, httplib::Response& respuesta) {
+        RespuestaSitio r;
+        Atender(pedido.path, r);
+        respuesta.status = r.estado;
+        if (r.falla == Falla::Detenida) {
+            auto estado = detencion_;
+            auto cuerpo = std::make_shared<std::string>(std::move(r.cuerpo));
+            respuesta.set_content_provider(
+                cuerpo->size() + 1, r.tipo,
+                [estado, cuerpo](size_t desde, size_t, httplib::DataSink& sumidero) {
+                    if (desde == 0) {
+                        sumidero.write(cuerpo->data(), std::min<size_t>(cuerpo->size(), 8));
+                        return true;
+                    }
+                    std::unique_lock<std::mutex> candado(estado->mutex);
+                    estado->aviso.wait_for(candado, std::chrono::seconds(120),
+                                           [&] { return estado->detenido; });
+                    return false;
+                });
+        } else if (r.falla == Falla::Cortada) {
+            auto cuerpo = std::make_shared<std::string>(std::move(r.cuerpo));
+            respuesta.set_content_provider(cuerpo->size(), r.tipo,
+                                           [cuerpo](size_t desde, size_t, httplib::DataSink& sumidero) {
+                                               if (desde > 0)
+                                                   return false; // breaks the connection off
+                                               sumidero.write(cuerpo->data(), cuerpo->size() / 2);
+                                               return true;
+                                           });
+        } else {
+            respuesta.set_content(r.cuerpo, r.tipo);
+        }
+    });
+    const int obtenido = puerto == 0 ? servidor_->bind_to_any_port("127.0.0.1")
+                                     : (servidor_->bind_to_port("127.0.0.1", puerto) ? puerto : -1);
+    if (obtenido <= 0) {
+        servidor_.reset();
+        return 0;
+    }
+    puerto_ = obtenido;
+    hilo_ = std::thread([s = servidor_.get()] { s->listen_after_bind(); });
+    while (!servidor_->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return puerto_;
+}
+
+void ServidorSitio::Detener()
+{
+    {
+        std::lock_guard<std::mutex> candado(detencion_->mutex);
+        detencion_->detenido = true;
+    }
+    detencion_->aviso.notify_all();
+    if (servidor_)
+        servidor_->stop();
+    if (hilo_.joinable())
+        hilo_.join();
+    servidor_.reset();
+}
+
+bool ServidorSitio::Activo() const
+{
+    return servidor_ && servidor_->is_running();
+}
+
+std::string ServidorSitio::Direccion() const
+{
+    return "http://127.0.0.1:" + std::to_string(puerto_);
+}
+
+void ServidorSitio::PonerFalla(const std::string& ruta, Falla falla)
+{
+    std::lock_guard<std::mutex> candado(mutex_);
+    fallas_[ruta] = falla;
+}
+
+void ServidorSitio::QuitarFallas()
+{
+    std::lock_guard<std::mutex> candado(mutex_);
+    fallas_.clear();
+}
+
+std::vector<std::string> ServidorSitio::Pedidos() const
+{
+    std::lock_guard<std::mutex> candado(mutex_);
+    return pedidos_;
+}
+
+void ServidorSitio::BorrarPedidos()
+{
+    std::lock_guard<std::mutex> candado(mutex_);
+    pedidos_.clear();
+}
+
+int ServidorSitio::Conexiones() const
+{
+    return detencion_->conexiones.load();
+}
+
+void ServidorSitio::Atender(const std::string& ruta, RespuestaSitio& respuesta)
+{
+    Falla falla = Falla::Ninguna;
+    {
+        std::lock_guard<std::mutex> candado(mutex_);
+        pedidos_.push_back(ruta);
+        if (const auto f = fallas_.find(ruta); f != fallas_.end())
+            falla = f->second;
+    }
+    if (falla == Falla::NoEncontrado || falla == Falla::ErrorInterno) {
+        respuesta.estado = falla == Falla::NoEncontrado ? 404 : 500;
+        respuesta.cuerpo = respuesta.estado == 404 ? "<html><body>No existe</body></html>"
+                                                   : "<html><body>Error del servidor</body></html>";
+        respuesta.tipo = "text/html";
+        return;
+    }
+    if (!RutaSegura(ruta) || !LeerArchivo(carpeta_ + ruta, respuesta.cuerpo)) {
+        respuesta.estado = 404;
+        respuesta.cuerpo = "<html><body>No existe</body></html>";
+        respuesta.tipo = "text/html";
+        return;
+    }
+    respuesta.tipo = Tipo(ruta);
+    respuesta.falla = falla;
+}

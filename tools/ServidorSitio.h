@@ -1,0 +1,64 @@
+#pragma once
+// A small web server on 127.0.0.1 that serves one folder, for the downloader's tests, its demo and
+// its benchmark. Faults can be put on single paths: an error status, a response that stalls, or a
+// body cut short. Every request is logged.
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+enum class Falla
+{
+    Ninguna,
+    NoEncontrado, // 404
+    ErrorInterno, // 500
+    Detenida,     // sends the headers and a few bytes, then nothing (until the server stops)
+    Cortada       // announces the full length, sends half the body and closes the connection
+};
+
+class ServidorSitio
+{
+public:
+    explicit ServidorSitio(std::string carpeta);
+    ~ServidorSitio();
+    ServidorSitio(const ServidorSitio&) = delete;
+    ServidorSitio& operator=(const ServidorSitio&) = delete;
+
+    // Starts listening on 127.0.0.1 (port 0: any free port). Returns the port, 0 on failure.
+    int Iniciar(int puerto = 0);
+    void Detener();
+    bool Activo() const;
+    int Puerto() const { return puerto_; }
+    // "http://127.0.0.1:<port>"
+    std::string Direccion() const;
+
+    // `ruta` is the request path as sent, beginning with "/".
+    void PonerFalla(const std::string& ruta, Falla falla);
+    void QuitarFallas();
+
+    // The request paths received, in order.
+    std::vector<std::string> Pedidos() const;
+    void BorrarPedidos();
+    // Connections accepted so far.
+    int Conexiones() const;
+
+private:
+    void Atender(const std::string& ruta, struct RespuestaSitio& respuesta);
+
+    std::string carpeta_;
+    std::unique_ptr<httplib::Server> servidor_;
+    std::thread hilo_;
+    int puerto_ = 0;
+    mutable std::mutex mutex_;
+    std::map<std::string, Falla> fallas_;
+    std::vector<std::string> pedidos_;
+    std::shared_ptr<struct EstadoDetencion> detencion_;
+};

@@ -1,0 +1,40 @@
+// Serves a folder on 127.0.0.1 until it is stopped (SIGINT or SIGTERM). Prints the site's address on
+// its first line of output.
+//
+//   servidor_sitio <folder> [port]
+#include "ServidorSitio.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+volatile std::sig_atomic_t terminar = 0;
+void AlTerminar(int)
+{
+    terminar = 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "uso: %s <carpeta> [puerto]\n", argv[0]);
+        return 2;
+    }
+    ServidorSitio servidor(argv[1]);
+    if (servidor.Iniciar(argc > 2 ? std::atoi(argv[2]) : 0) == 0) {
+        std::fprintf(stderr, "no se pudo abrir el puerto\n");
+        return 1;
+    }
+    std::signal(SIGINT, AlTerminar);
+    std::signal(SIGTERM, AlTerminar);
+    std::printf("%s\n", servidor.Direccion().c_str());
+    std::fflush(stdout);
+    while (!terminar)
+        ::pause();
+    servidor.Detener();
+    std::fprintf(stderr, "%zu pedidos, %d conexiones\n", servidor.Pedidos().size(), servidor.Conexiones());
+    return 0;
+}
