@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
@@ -81,9 +82,111 @@ bool HayInterfazDeRed()
     return false;
 }
 
+// The file being fetched. Where the file system allows it the file has no name at all until it is
+// complete (O_TMPFILE), so a fetch that is killed leaves nothing behind; elsewhere it is written under
+// a temporary name beside its target, ".<file>.<process id>.part".
+class ArchivoTemporal
+{
+public:
+    ArchivoTemporal(const QString& carpeta, const QString& nombre) : carpeta_(carpeta), nombre_(nombre)
+    {
+        fd_ = ::open(QFile::encodeName(carpeta).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd_ >= 0)
+            return;
+        QuitarHuerfanos();
+        nombreTemporal_ = Temporal(QString::number(::getpid()));
+        fd_ = ::open(QFile::encodeName(nombreTemporal_).constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC,
+                     0644);
+    }
+    ~ArchivoTemporal() { Descartar(); }
+    ArchivoTemporal(const ArchivoTemporal&) = delete;
+    ArchivoTemporal& operator=(const ArchivoTemporal&) = delete;
+
+    bool Abierto() const { return fd_ >= 0; }
+
+    bool Escribir(const char* datos, size_t largo)
+    {
+        while (largo > 0) {
+            const ssize_t escritos = ::write(fd_, datos, largo);
+            if (escritos < 0 && errno == EINTR)
+                continue;
+            if (escritos <= 0)
+                return false;
+            datos += escritos;
+            largo -= static_cast<size_t>(escritos);
+        }
+        return true;
+    }
+
+    // Puts the complete file in place of `destino`, replacing what was there.
+    bool Confirmar(const QString& destino)
+    {
+        if (fd_ < 0 || ::fsync(fd_) != 0)
+            return false;
+        const QByteArray final = QFile::encodeName(destino);
+        bool hecho = false;
+        if (nombreTemporal_.isEmpty()) {
+            // Give the nameless file a temporary name, then move that name over the target in one step.
+            const QString conNombre = Temporal(QString::number(::getpid()) + QStringLiteral("-final"));
+            const QByteArray nombre = QFile::encodeName(conNombre);
+            const QByteArray propio = "/proc/self/fd/" + QByteArray::number(fd_);
+            ::unlink(nombre.constData());
+            hecho = ::linkat(AT_FDCWD, propio.constData(), AT_FDCWD, nombre.constData(), AT_SYMLINK_FOLLOW) ==
+                        0 &&
+                    ::rename(nombre.constData(), final.constData()) == 0;
+            if (!hecho)
+                ::unlink(nombre.constData());
+        } else {
+            hecho = ::rename(QFile::encodeName(nombreTemporal_).constData(), final.constData()) == 0;
+            if (hecho)
+                nombreTemporal_.clear();
+        }
+        return hecho;
+    }
+
+    void Descartar()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        if (!nombreTemporal_.isEmpty())
+            ::unlink(QFile::encodeName(nombreTemporal_).constData());
+        nombreTemporal_.clear();
+    }
+
+private:
+    QString Temporal(const QString& marca) const
+    {
+        return carpeta_ + QStringLiteral("/.") + nombre_ + QLatin1Char('.') + marca + QStringLiteral(".part");
+    }
+
+    // A temporary file left by a process that no longer runs (a fetch that was killed) is removed
+    // before the same file is fetched again.
+    void QuitarHuerfanos() const
+    {
+        const QString prefijo = QLatin1Char('.') + nombre_ + QLatin1Char('.');
+        const QStringList restos =
+            QDir(carpeta_).entryList({prefijo + QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+        for (const QString& resto : restos) {
+            QString marca = resto.mid(prefijo.size(), resto.size() - prefijo.size() - 5);
+            if (marca.endsWith(QLatin1String("-final")))
+                marca.chop(6);
+            bool ok = false;
+            const qint64 pid = marca.toLongLong(&ok);
+            if (ok && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                QFile::remove(carpeta_ + QLatin1Char('/') + resto);
+        }
+    }
+
+    QString carpeta_;
+    QString nombre_;
+    QString nombreTemporal_;
+    int fd_ = -1;
+};
+
 struct Destino
 {
-    QFile* archivo = nullptr;
+    ArchivoTemporal* archivo = nullptr;
     qint64 recibidos = 0;
     qint64 limite = 0;
     bool excedido = false;
@@ -99,34 +202,11 @@ size_t Escribir(char* datos, size_t tamano, size_t cantidad, void* contexto)
         destino->excedido = true;
         return 0; // a short count makes libcurl stop the transfer
     }
-    if (destino->archivo->write(datos, static_cast<qint64>(total)) != static_cast<qint64>(total)) {
+    if (!destino->archivo->Escribir(datos, total)) {
         destino->errorEscritura = true;
         return 0;
     }
     return total;
-}
-
-// Temporary files are named ".<file>.<process id>.part" beside their target. One left by a process
-// that no longer runs (a fetch that was killed) is removed before the same file is fetched again.
-QString NombreTemporal(const QString& carpeta, const QString& nombre)
-{
-    return carpeta + QStringLiteral("/.") + nombre + QLatin1Char('.') + QString::number(::getpid()) +
-           QStringLiteral(".part");
-}
-
-void QuitarTemporalesHuerfanos(const QString& carpeta, const QString& nombre)
-{
-    const QString prefijo = QLatin1Char('.') + nombre + QLatin1Char('.');
-    const QStringList restos =
-        QDir(carpeta).entryList({prefijo + QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
-    for (const QString& resto : restos) {
-        bool ok = false;
-        const qint64 pid = resto.mid(prefijo.size(), resto.size() - prefijo.size() - 5).toLongLong(&ok);
-        if (!ok || pid <= 0)
-            continue;
-        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            QFile::remove(carpeta + QLatin1Char('/') + resto);
-    }
 }
 
 void Configurar(CURL* curl, const AjustesDescarga& a)
@@ -223,9 +303,8 @@ public:
         if (!curl)
             return ResultadoDescarga::Otro;
 
-        QuitarTemporalesHuerfanos(carpeta, nombre);
-        QFile temporal(NombreTemporal(carpeta, nombre));
-        if (!temporal.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ArchivoTemporal temporal(carpeta, nombre);
+        if (!temporal.Abierto())
             return ResultadoDescarga::ErrorArchivo;
 
         Destino destino;
@@ -245,16 +324,9 @@ public:
             if (estado < 200 || estado > 299)
                 resultado = ResultadoDescarga::ErrorServidor;
         }
-        if (resultado == ResultadoDescarga::Completa &&
-            (!temporal.flush() || ::fsync(temporal.handle()) != 0))
+        if (resultado == ResultadoDescarga::Completa && !temporal.Confirmar(info.absoluteFilePath()))
             resultado = ResultadoDescarga::ErrorArchivo;
-        temporal.close();
-        if (resultado == ResultadoDescarga::Completa &&
-            std::rename(QFile::encodeName(temporal.fileName()).constData(),
-                        QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
-            resultado = ResultadoDescarga::ErrorArchivo;
-        if (resultado != ResultadoDescarga::Completa)
-            temporal.remove();
+        temporal.Descartar();
         return resultado;
     }
 };

@@ -83,3 +83,41 @@ QString PruebaDescargador::ValorCatalogo(const QString& seccion, const QString& 
 {
     return Leer_Catalogo(archivos, seccion, clave, QString(), ::Catalogo::Limite::Lista);
 }
+
+QByteArray HtmlTesvo(const QString& titulo, const QStringList& imagenes, const QString& fondo)
+{
+    QString html = QStringLiteral("<html><head><title>Tesvo</title></head>\r\n<body");
+    if (!fondo.isEmpty())
+        html += QStringLiteral(" BACKGROUND=\"%1\"").arg(fondo);
+    html += QStringLiteral(">\r\n");
+    if (!imagenes.isEmpty())
+        html += QStringLiteral("<img src=\"%1\" width=\"200\">\r\n").arg(imagenes.first());
+    if (!titulo.isEmpty())
+        html += QStringLiteral("<h5>%1</h5>\r\n").arg(titulo);
+    html += QStringLiteral("<p>El mero vive entre las rocas y es muy curioso.</p>\r\n");
+    for (qsizetype i = 1; i < imagenes.size(); ++i)
+        html += QStringLiteral("<p><img src=\"%1\"> Otra foto.</p>\r\n").arg(imagenes.at(i));
+    html += QStringLiteral("<p>Fulvo Quenardi</p>\r\n<h5>Nota al pie</h5>\r\n</body></html>\r\n");
+    return html.toLatin1();
+}
+
+QString Grupo(int n, const char* nombre)
+{
+    const int g = (n - 1) / 10;
+    return QStringLiteral("htmtesvo/%1%2-%3").arg(QLatin1String(nombre)).arg(g * 10 + 1).arg((g + 1) * 10);
+}
+
+void PruebaDescargador::EnSitio(const QString& relativa, const QByteArray& contenido) const
+{
+    EscribirArchivo(sitio + QLatin1Char('/') + relativa, contenido);
+}
+
+QStringList PruebaDescargador::LineasCatalogo() const
+{
+    QStringList lineas;
+    for (QString linea :
+         QString::fromLatin1(LeerArchivo(archivos + QStringLiteral("/Abisora.ini"))).split('\n'))
+        if (!(linea = linea.trimmed()).isEmpty())
+            lineas << linea;
+    return lineas;
+}

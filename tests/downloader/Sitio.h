@@ -21,6 +21,13 @@ void CopiarCarpeta(const QString& origen, const QString& destino);
 // Every file under a folder, as paths relative to it with "/" ("htmtesvo/indetes1-10/tesvo001.htm").
 QStringList ArchivosBajo(const QString& carpeta);
 
+// A tesvo page as the site publishes it: the photo, the title heading, two paragraphs, the signature,
+// further pictures in the text, and an optional background.
+QByteArray HtmlTesvo(const QString& titulo, const QStringList& imagenes, const QString& fondo = {});
+
+// Where the harvest puts tesvo n's page folder: "htmtesvo/indetes1-10" and so on.
+QString Grupo(int n, const char* nombre = "indetes");
+
 class PruebaDescargador
 {
 public:
@@ -40,4 +47,8 @@ public:
     // A value of the catalogue, as the saver's readers take it.
     QString ValorCatalogo(const QString& seccion, const QString& clave) const;
     std::vector<std::string> Pedidos() const { return servidor->Pedidos(); }
+    // Puts a file on the served site ("htmtesvo/indetes1-10/tesvo001.htm").
+    void EnSitio(const QString& relativa, const QByteArray& contenido) const;
+    // The catalogue file's lines.
+    QStringList LineasCatalogo() const;
 };

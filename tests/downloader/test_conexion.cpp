@@ -10,9 +10,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 using platform::ResultadoDescarga;
 
 namespace {
@@ -119,20 +116,6 @@ TEST_F(Descarga, ConnectionIsReusedFromFileToFile)
                                                      prueba.archivos + QStringLiteral("/f%1.gif").arg(i)),
             ResultadoDescarga::Completa);
     EXPECT_EQ(prueba.servidor->Conexiones(), 1);
-}
-
-// A fetch killed part-way leaves only its temporary file, which the next fetch of the same file removes.
-TEST_F(Descarga, TemporaryFileOfAKilledFetchIsRemoved)
-{
-    const pid_t hijo = fork();
-    if (hijo == 0)
-        _exit(0);
-    ASSERT_GT(hijo, 0);
-    waitpid(hijo, nullptr, 0); // a process id that no longer runs
-    const QString resto = prueba.archivos + QStringLiteral("/.pagina.htm.%1.part").arg(hijo);
-    EscribirArchivo(resto, "medio");
-    EXPECT_EQ(Bajar(), ResultadoDescarga::Completa);
-    EXPECT_EQ(ArchivosBajo(prueba.archivos), QStringList{QStringLiteral("pagina.htm")});
 }
 
 // ---- Connection management ----

@@ -1,0 +1,255 @@
+// The download runs: numbers tried, look-ahead and stop rules, the second folder name, the review
+// and incomplete-files runs, stopping, and what each run records in the catalogue.
+#include "Sitio.h"
+#include "downloader/BasHalvex.h"
+#include "downloader/Corridas.h"
+#include "downloader/Cosecha.h"
+#include "shared/Catalogo.h"
+#include "shared/Opciones.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+class Registro : public VistaDescarga
+{
+public:
+    Registro() { Fijar_Vista(this); }
+    ~Registro() override { Fijar_Vista(nullptr); }
+    void Poner_Texto_Corrida(const QString& texto) override
+    {
+        textos << texto;
+        if (alTexto)
+            alTexto(texto);
+    }
+    void Habilitar_Botones(bool h) override { botones << h; }
+    bool Cerrar_Al_Terminar() override { return cerrar; }
+    void Terminar_Programa() override { ++terminado; }
+    std::function<void(const QString&)> alTexto;
+    QStringList textos;
+    QList<bool> botones;
+    bool cerrar = false;
+    int terminado = 0;
+};
+
+class Corrida : public ::testing::Test
+{
+protected:
+    Corrida() : prueba(QString()) {}
+
+    // Tesvo n on the site under `nombre` ("indetes" or "indec") with one picture.
+    void Publicar(int n, const char* nombre = "indetes")
+    {
+        const QString grupo = Grupo(n, nombre);
+        prueba.EnSitio(grupo + QStringLiteral("/tesvo%1.htm").arg(n, 3, 10, QLatin1Char('0')),
+                       HtmlTesvo(QStringLiteral("Tesvo %1").arg(n), {QStringLiteral("foto%1.jpg").arg(n)}));
+        prueba.EnSitio(grupo + QStringLiteral("/foto%1.jpg").arg(n), "JPG");
+    }
+    QString Principal(const QString& clave) { return prueba.ValorCatalogo(Catalogo::Principal, clave); }
+    // The tesvo numbers whose pages were asked for, in order, once each.
+    std::vector<int> NumerosPedidos() const
+    {
+        static const QRegularExpression pagina(QStringLiteral("/tesvo0*(\\d+)\\.htm$"));
+        std::vector<int> numeros;
+        for (const std::string& p : prueba.Pedidos()) {
+            const auto m = pagina.match(QString::fromStdString(p));
+            if (m.hasMatch() && (numeros.empty() || numeros.back() != m.captured(1).toInt()))
+                numeros.push_back(m.captured(1).toInt());
+        }
+        return numeros;
+    }
+    QString Hoy() const { return QStringLiteral("15/03/2024"); }
+
+    PruebaDescargador prueba;
+    Registro vista;
+};
+
+TEST_F(Corrida, FirstNewRunLooksAheadAndMovesTheEnd)
+{
+    for (int n : {1, 2, 3, 4, 5, 6, 8})
+        Publicar(n);
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    // 1 found pushes the end to 7, 6 found pushes it to 12; 7 is missing, 8 is found, 9 to 12 are not.
+    EXPECT_EQ(NumerosPedidos(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(vista.textos.first(), "Bajando tesvo 1 de 2");
+    EXPECT_EQ(vista.textos.last(), "Bajando tesvo 12 de 12");
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "8");
+    EXPECT_EQ(Principal(Catalogo::Cant_de_Tesvos_Cacheados), "7");
+    EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Exitoso), Hoy());
+    EXPECT_EQ(Principal(Catalogo::InicioDL), Hoy());
+    EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Inutil), "");
+    EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_008"), Catalogo::Nombre), "Tesvo 8");
+    EXPECT_TRUE(QFile::exists(prueba.EnArchivos(Grupo(8) + QStringLiteral("/foto8.jpg"))));
+    // Principal is written first (InicioDL) and finished last.
+    const QStringList lineas = prueba.LineasCatalogo();
+    EXPECT_EQ(lineas.first(), "[Principal]");
+    EXPECT_EQ(lineas.mid(1, 4),
+              (QStringList{"InicioDL=" + Hoy(), QStringLiteral("Cant_de_Tesvos_Cacheados=7"),
+                           QStringLiteral("Ultimo_Tesvo_Cacheado=8"), "Ultimo_DL_Exitoso=" + Hoy()}));
+    EXPECT_EQ(vista.terminado, 0);
+}
+
+TEST_F(Corrida, NewRunThatFindsNothingTriesTwoNumbersAndRecordsAFruitlessDay)
+{
+    for (int n : {1, 2, 3})
+        Publicar(n);
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    prueba.servidor->BorrarPedidos();
+    platform::FijarHoy(QDate(2024, 3, 20));
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    EXPECT_EQ(NumerosPedidos(), (std::vector<int>{4, 5}));
+    // Each number under both folder names and every page name.
+    EXPECT_EQ(prueba.Pedidos().size(), 2u * (3 + 3));
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "3");
+    EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Exitoso), Hoy());
+    EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Inutil), "20/03/2024");
+    EXPECT_EQ(Principal(Catalogo::InicioDL), "20/03/2024");
+    // The count goes on from the stored value.
+    EXPECT_EQ(Principal(Catalogo::Cant_de_Tesvos_Cacheados), "3");
+}
+
+TEST_F(Corrida, TesvoUnderTheSecondFolderNamePushesTheEndFurther)
+{
+    Publicar(1);
+    Publicar(4, "indec");
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    // 1 pushes the end to 7; 4, found under the second name, lies within five of 7 and pushes it to 12.
+    EXPECT_EQ(NumerosPedidos().back(), 12);
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "4");
+    EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_004"), Catalogo::ArchivoHTML),
+              "\\htmtesvo/indec1-10\\tesvo004.htm");
+    EXPECT_TRUE(QFile::exists(prueba.EnArchivos(QStringLiteral("htmtesvo/indec1-10/foto4.jpg"))));
+}
+
+TEST_F(Corrida, FullRunOnAnEmptyCacheTriesAHundredNumbers)
+{
+    Publicar(2);
+    Publicar(99);
+    Bajar_Tesvos(ModoDescarga::Todos);
+    const std::vector<int> numeros = NumerosPedidos();
+    EXPECT_EQ(numeros.front(), 1);
+    EXPECT_EQ(numeros.back(), 105); // 99 found near the end pushes it to 105
+    EXPECT_EQ(std::set<int>(numeros.begin(), numeros.end()).size(), 105u);
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "99");
+    EXPECT_EQ(Principal(Catalogo::Cant_de_Tesvos_Cacheados), "2");
+}
+
+TEST_F(Corrida, FullRunThatFindsFewerTesvosKeepsTheLastNumber)
+{
+    for (int n : {1, 2, 3})
+        Publicar(n);
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    QDir(prueba.sitio + QLatin1Char('/') + Grupo(3)).removeRecursively();
+    QDir(prueba.archivos + QLatin1Char('/') + Grupo(3)).removeRecursively();
+    platform::FijarHoy(QDate(2024, 3, 16));
+    Bajar_Tesvos(ModoDescarga::Todos);
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "3");
+    EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Inutil), "16/03/2024");
+    EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Exitoso), Hoy());
+    // A full run counts from zero.
+    EXPECT_EQ(Principal(Catalogo::Cant_de_Tesvos_Cacheados), "2");
+}
+
+TEST_F(Corrida, ReviewWithTheServerStoppedRebuildsTheCatalogueFromDisk)
+{
+    for (int n : {1, 2, 3})
+        Publicar(n);
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    prueba.servidor->Detener();
+    QFile::remove(prueba.EnArchivos(Grupo(2) + QStringLiteral("/foto2.jpg")));
+    QFile::remove(prueba.EnArchivos(QStringLiteral("Abisora.ini")));
+    prueba.internet.descargas.clear();
+    SoloRevisar = true;
+    Bajar_Tesvos(ModoDescarga::Todos);
+    EXPECT_TRUE(prueba.internet.descargas.isEmpty());
+    EXPECT_EQ(prueba.internet.Cuantas(QStringLiteral("Marcar")), 0);
+    EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_001"), Catalogo::FaltanArchivos), "F");
+    EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_002"), Catalogo::FaltanArchivos), "V");
+    EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_003"), Catalogo::Nombre), "Tesvo 3");
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "3");
+    EXPECT_EQ(Principal(Catalogo::Cant_de_Tesvos_Cacheados), "3");
+}
+
+TEST_F(Corrida, IncompleteRunFetchesWhatWasMissing)
+{
+    for (int n : {1, 2, 3})
+        Publicar(n);
+    prueba.servidor->PonerFalla("/" + Grupo(2).toStdString() + "/foto2.jpg", Falla::NoEncontrado);
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_002"), Catalogo::FaltanArchivos), "V");
+    const QStringList antes = prueba.LineasCatalogo();
+
+    prueba.servidor->QuitarFallas();
+    prueba.servidor->BorrarPedidos();
+    platform::FijarHoy(QDate(2024, 4, 1));
+    vista.botones.clear();
+    Bajar_Incompletos();
+    EXPECT_EQ(NumerosPedidos(), std::vector<int>{});
+    EXPECT_EQ(prueba.Pedidos(), std::vector<std::string>{"/" + Grupo(2).toStdString() + "/foto2.jpg"});
+    EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_002"), Catalogo::FaltanArchivos), "F");
+    EXPECT_EQ(Principal(Catalogo::InicioDL), "01/04/2024");
+    EXPECT_EQ(Principal(Catalogo::Cant_de_Tesvos_Cacheados), "4"); // tesvo 2 counted again
+    EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Exitoso), Hoy());
+    EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Inutil), "");
+    EXPECT_EQ(vista.botones, (QList<bool>{false, true}));
+    EXPECT_EQ(vista.textos.last(), "Bajando tesvo 3 de 3");
+    EXPECT_EQ(prueba.LineasCatalogo().size(), antes.size());
+}
+
+TEST_F(Corrida, IncompleteRunTriesTesvosWithoutASection)
+{
+    Grabar_Catalogo(prueba.archivos, Catalogo::Principal, Catalogo::Ultimo_Tesvo_Cacheado,
+                    QStringLiteral("2"));
+    Grabar_Catalogo(prueba.archivos, QStringLiteral("Tesvo_001"), Catalogo::FaltanArchivos,
+                    QStringLiteral("v"));
+    Bajar_Incompletos();
+    // Tesvo 1 reads "v", not "V": left alone; tesvo 2 has no section: tried under the first name only.
+    EXPECT_EQ(NumerosPedidos(), std::vector<int>{2});
+    EXPECT_EQ(prueba.Pedidos().size(), 3u);
+}
+
+TEST_F(Corrida, StopTakesEffectAfterTheCurrentTesvo)
+{
+    for (int n = 1; n <= 9; ++n)
+        Publicar(n);
+    vista.alTexto = [](const QString& texto) {
+        if (texto.startsWith(QLatin1String("Bajando tesvo 3 ")))
+            Cancelado = true;
+    };
+    vista.cerrar = false;
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    EXPECT_EQ(NumerosPedidos(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "3");
+    EXPECT_EQ(Principal(Catalogo::Cant_de_Tesvos_Cacheados), "3");
+    EXPECT_EQ(vista.terminado, 1);
+}
+
+TEST_F(Corrida, ClosingBoxEndsTheProgramAndDialledLineIsHungUp)
+{
+    Publicar(1);
+    Conectado = false;
+    prueba.internet.conectado = false;
+    prueba.internet.marcarConecta = true;
+    vista.cerrar = true;
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    EXPECT_EQ(prueba.internet.Cuantas(QStringLiteral("Marcar")), 1);
+    EXPECT_EQ(prueba.internet.Cuantas(QStringLiteral("Colgar")), 1);
+    EXPECT_FALSE(Marcado);
+    EXPECT_EQ(vista.terminado, 1);
+}
+
+TEST(GrupoDeTesvos, FoldersOfTen)
+{
+    EXPECT_EQ(Carpeta_Del_Grupo(1, false), "htmtesvo/indetes1-10");
+    EXPECT_EQ(Carpeta_Del_Grupo(7, false), "htmtesvo/indetes1-10");
+    EXPECT_EQ(Carpeta_Del_Grupo(10, false), "htmtesvo/indetes1-10");
+    EXPECT_EQ(Carpeta_Del_Grupo(23, false), "htmtesvo/indetes21-30");
+    EXPECT_EQ(Carpeta_Del_Grupo(999, true), "htmtesvo/indec991-1000");
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+// Halvex.exe as a program: runs started by switches against the sample site served on 127.0.0.1,
+// a run killed part-way, and a second copy meeting the first.
+#include "Sitio.h"
+#include "platform/settings.h"
+#include "shared/Buscar.h"
+#include "shared/Catalogo.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+const QString kHalvex = QStringLiteral(ABISORA_BIN_DIR "/Halvex.exe");
+
+class Halvex : public ::testing::Test
+{
+protected:
+    Halvex()
+    {
+        using platform::Ambito;
+        platform::GrabarValor(Ambito::Maquina, kClaveAbisora, QStringLiteral("DirectorioArchivos"),
+                              prueba.archivos);
+        platform::GrabarValor(Ambito::Usuario, kClaveAbisora, QStringLiteral("SitioWeb"), SitioWeb);
+    }
+
+    void Iniciar(QProcess& proceso, const QString& linea)
+    {
+        QProcessEnvironment entorno = prueba.entorno.Proceso();
+        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        proceso.setProcessEnvironment(entorno);
+        proceso.setWorkingDirectory(prueba.archivos);
+        proceso.start(kHalvex, linea.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        ASSERT_TRUE(proceso.waitForStarted(10000));
+    }
+    // Runs the program to its end; its exit code, or -1 when it did not end in time.
+    int Ejecutar(const QString& linea, int segundos = 120)
+    {
+        QProcess proceso;
+        Iniciar(proceso, linea);
+        if (!proceso.waitForFinished(segundos * 1000)) {
+            proceso.kill();
+            proceso.waitForFinished();
+            return -1;
+        }
+        return proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -2;
+    }
+    QString Principal(const QString& clave) { return prueba.ValorCatalogo(Catalogo::Principal, clave); }
+
+    // Every file of the cache but the catalogue is a whole copy of the same file of the site.
+    void CacheEsCopiaDelSitio()
+    {
+        for (const QString& archivo : ArchivosBajo(prueba.archivos)) {
+            if (archivo == QLatin1String("Abisora.ini"))
+                continue;
+            EXPECT_EQ(LeerArchivo(prueba.EnArchivos(archivo)),
+                      LeerArchivo(prueba.sitio + QLatin1Char('/') + archivo))
+                << archivo.toStdString();
+        }
+    }
+
+    // The tesvo pages of the site under the first folder name, by number.
+    std::map<int, QString> PaginasDelSitio() const
+    {
+        static const QRegularExpression pagina(
+            QStringLiteral("^htmtesvo/indetes\\d+-\\d+/tesvo0*(\\d+)\\.htm$"));
+        std::map<int, QString> paginas;
+        for (const QString& archivo : ArchivosBajo(prueba.sitio)) {
+            const auto m = pagina.match(archivo);
+            if (m.hasMatch())
+                paginas[m.captured(1).toInt()] = archivo;
+        }
+        return paginas;
+    }
+
+    // The cache path of a picture reference of a page.
+    static QString RutaImagen(const QString& pagina, const QString& referencia)
+    {
+        return QDir::cleanPath(QFileInfo(pagina).path() + QLatin1Char('/') +
+                               QString(referencia).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    }
+
+    PruebaDescargador prueba;
+};
+
+TEST_F(Halvex, NewFullReviewAndIncompleteRunsAgainstTheSampleSite)
+{
+    const auto paginas = PaginasDelSitio();
+    ASSERT_FALSE(paginas.empty());
+    const int ultimo = paginas.rbegin()->first;
+
+    ASSERT_EQ(Ejecutar(QStringLiteral("/s /n")), 0);
+    CacheEsCopiaDelSitio();
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), QString::number(ultimo));
+    EXPECT_EQ(Principal(Catalogo::Cant_de_Tesvos_Cacheados), QString::number(paginas.size()));
+    for (const auto& [n, pagina] : paginas) {
+        const QString seccion = Seccion_Tesvo(static_cast<qint16>(n));
+        EXPECT_TRUE(QFile::exists(prueba.EnArchivos(pagina))) << pagina.toStdString();
+        const LecturaDescarga lectura =
+            Leer_Pagina_Descarga(Leer_Texto_Pagina(prueba.sitio + QLatin1Char('/') + pagina));
+        EXPECT_EQ(prueba.ValorCatalogo(seccion, Catalogo::Nombre), lectura.titulo.left(77))
+            << pagina.toStdString();
+        if (lectura.hayTitulo)
+            EXPECT_EQ(prueba.ValorCatalogo(seccion, Catalogo::ArchivoHTML)
+                          .replace(QLatin1Char('\\'), QLatin1Char('/')),
+                      QLatin1Char('/') + pagina);
+    }
+
+    // A full run started from the options dialog's button finds the same and fetches nothing again.
+    const auto antes = prueba.Pedidos().size();
+    ASSERT_EQ(Ejecutar(QStringLiteral("/c /a")), 0);
+    CacheEsCopiaDelSitio();
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), QString::number(ultimo));
+    for (std::size_t i = antes; i < prueba.Pedidos().size(); ++i)
+        EXPECT_EQ(prueba.Pedidos()[i].find("/fototesv/"), std::string::npos);
+
+    // A review with the server stopped marks a removed picture as missing; the incomplete-files run,
+    // with the server back, fetches it again.
+    const QString pagina = paginas.begin()->second;
+    const LecturaDescarga lectura = Leer_Pagina_Descarga(Leer_Texto_Pagina(prueba.EnArchivos(pagina)));
+    ASSERT_FALSE(lectura.imagenes.isEmpty());
+    const QString quitada = RutaImagen(pagina, lectura.imagenes.first());
+    ASSERT_TRUE(QFile::remove(prueba.EnArchivos(quitada))) << quitada.toStdString();
+    prueba.servidor->Detener();
+    ASSERT_EQ(Ejecutar(QStringLiteral("/s /r")), 0);
+    const QString seccion = Seccion_Tesvo(static_cast<qint16>(paginas.begin()->first));
+    EXPECT_EQ(prueba.ValorCatalogo(seccion, Catalogo::FaltanArchivos), "V");
+    ASSERT_NE(prueba.servidor->Iniciar(prueba.servidor->Puerto()), 0);
+    Grabar_Catalogo(prueba.archivos, Catalogo::Principal, Catalogo::Ultimo_DL_Exitoso,
+                    QStringLiteral("01/01/2000"));
+    ASSERT_EQ(Ejecutar(QStringLiteral("/s /i")), 0);
+    EXPECT_EQ(prueba.ValorCatalogo(seccion, Catalogo::FaltanArchivos), "F");
+    EXPECT_TRUE(QFile::exists(prueba.EnArchivos(quitada)));
+    CacheEsCopiaDelSitio();
+}
+
+// A run killed while a picture stalls leaves a catalogue that reads and no partial file.
+TEST_F(Halvex, RunKilledPartWayLeavesNoPartialFile)
+{
+    const auto paginas = PaginasDelSitio();
+    ASSERT_GE(paginas.size(), 2u);
+    const QString pagina = std::next(paginas.begin())->second;
+    const LecturaDescarga lectura =
+        Leer_Pagina_Descarga(Leer_Texto_Pagina(prueba.sitio + QLatin1Char('/') + pagina));
+    ASSERT_FALSE(lectura.imagenes.isEmpty());
+    const QString imagen = RutaImagen(pagina, lectura.imagenes.first());
+    prueba.servidor->PonerFalla("/" + imagen.toStdString(), Falla::Detenida);
+
+    QProcess proceso;
+    Iniciar(proceso, QStringLiteral("/s /a"));
+    QElapsedTimer reloj;
+    reloj.start();
+    auto pedida = [&] {
+        for (const std::string& p : prueba.Pedidos())
+            if (QString::fromStdString(p) == QLatin1Char('/') + imagen)
+                return true;
+        return false;
+    };
+    while (!pedida() && reloj.elapsed() < 60000)
+        QThread::msleep(20);
+    ASSERT_TRUE(pedida());
+    QThread::msleep(300);
+    ::kill(static_cast<pid_t>(proceso.processId()), SIGKILL);
+    proceso.waitForFinished(10000);
+
+    EXPECT_FALSE(QFile::exists(prueba.EnArchivos(imagen)));
+    for (const QString& archivo : ArchivosBajo(prueba.archivos))
+        EXPECT_FALSE(QFileInfo(archivo).fileName().startsWith(QLatin1Char('.'))) << archivo.toStdString();
+    CacheEsCopiaDelSitio();
+    // The catalogue reads: every line is a section or a key, and the first tesvo is complete.
+    for (const QString& linea : prueba.LineasCatalogo())
+        EXPECT_TRUE(linea.startsWith(QLatin1Char('[')) || linea.contains(QLatin1Char('=')))
+            << linea.toStdString();
+    EXPECT_EQ(Principal(Catalogo::InicioDL), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_FALSE(prueba
+                     .ValorCatalogo(Seccion_Tesvo(static_cast<qint16>(paginas.begin()->first)),
+                                    Catalogo::FaltanArchivos)
+                     .isEmpty());
+}
+
+// A hidden run started while a window of the downloader is open brings that window forward and ends.
+TEST_F(Halvex, SecondCopyWithARunSwitchMeetsTheFirst)
+{
+    QProcess primera;
+    Iniciar(primera, QStringLiteral("/c /x"));
+    QThread::msleep(1500);
+    ASSERT_EQ(primera.state(), QProcess::Running);
+    EXPECT_EQ(Ejecutar(QStringLiteral("/s /n"), 30), 0);
+    EXPECT_EQ(Principal(Catalogo::InicioDL), "");
+    EXPECT_TRUE(prueba.Pedidos().empty());
+    primera.kill();
+    primera.waitForFinished();
+}
+
+} // namespace
