@@ -6,6 +6,7 @@
 #include "downloader/Cosecha.h"
 #include "shared/Catalogo.h"
 #include "shared/Opciones.h"
+#include "platform/system.h"
 
 #include <QDir>
 #include <QFile>
