@@ -114,6 +114,8 @@ int ServidorSitio::Iniciar(int puerto)
     servidor_->new_task_queue = [estado] { return new ColaContada(estado); };
     servidor_->set_keep_alive_max_count(100000);
     servidor_->set_keep_alive_timeout(10);
+    // Headers and body go out in separate writes; without this each response waits for a delayed ACK.
+    servidor_->set_tcp_nodelay(true);
     servidor_->Get(".*", [this](const httplib::Request& pedido, httplib::Response& respuesta) {
         RespuestaSitio r;
         Atender(pedido.path, r);

@@ -118,29 +118,34 @@ public:
         return true;
     }
 
-    // Puts the complete file in place of `destino`, replacing what was there.
+    // Puts the complete file in place of `destino`, replacing what was there. The file appears whole
+    // or not at all; it is not forced to disk (a cached picture lost in a power cut is fetched again).
     bool Confirmar(const QString& destino)
     {
-        if (fd_ < 0 || ::fsync(fd_) != 0)
+        if (fd_ < 0)
             return false;
         const QByteArray final = QFile::encodeName(destino);
-        bool hecho = false;
-        if (nombreTemporal_.isEmpty()) {
-            // Give the nameless file a temporary name, then move that name over the target in one step.
-            const QString conNombre = Temporal(QString::number(::getpid()) + QStringLiteral("-final"));
-            const QByteArray nombre = QFile::encodeName(conNombre);
-            const QByteArray propio = "/proc/self/fd/" + QByteArray::number(fd_);
-            ::unlink(nombre.constData());
-            hecho = ::linkat(AT_FDCWD, propio.constData(), AT_FDCWD, nombre.constData(), AT_SYMLINK_FOLLOW) ==
-                        0 &&
-                    ::rename(nombre.constData(), final.constData()) == 0;
-            if (!hecho)
-                ::unlink(nombre.constData());
-        } else {
-            hecho = ::rename(QFile::encodeName(nombreTemporal_).constData(), final.constData()) == 0;
+        if (!nombreTemporal_.isEmpty()) {
+            const bool hecho =
+                ::rename(QFile::encodeName(nombreTemporal_).constData(), final.constData()) == 0;
             if (hecho)
                 nombreTemporal_.clear();
+            return hecho;
         }
+        const QByteArray propio = "/proc/self/fd/" + QByteArray::number(fd_);
+        if (::linkat(AT_FDCWD, propio.constData(), AT_FDCWD, final.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+        // An old file is there: give the new one a temporary name, then move it over the old one.
+        const QByteArray nombre =
+            QFile::encodeName(Temporal(QString::number(::getpid()) + QStringLiteral("-final")));
+        ::unlink(nombre.constData());
+        const bool hecho =
+            ::linkat(AT_FDCWD, propio.constData(), AT_FDCWD, nombre.constData(), AT_SYMLINK_FOLLOW) == 0 &&
+            ::rename(nombre.constData(), final.constData()) == 0;
+        if (!hecho)
+            ::unlink(nombre.constData());
         return hecho;
     }
 

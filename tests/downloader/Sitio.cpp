@@ -68,8 +68,9 @@ PruebaDescargador::PruebaDescargador(const QString& origen)
 
 PruebaDescargador::~PruebaDescargador()
 {
-    servidor->Detener();
+    // Closing the client's kept connections first lets the server stop without waiting for them.
     platform::CerrarConexionesDescarga();
+    servidor->Detener();
     platform::FijarHoy(QDate());
     Fijar_Vista(nullptr);
 }

@@ -14,7 +14,10 @@
 #include <ostream>
 
 // Readable texts in test failures.
-inline void PrintTo(const QString& texto, std::ostream* os) { *os << '"' << texto.toStdString() << '"'; }
+inline void PrintTo(const QString& texto, std::ostream* os)
+{
+    *os << '"' << texto.toStdString() << '"';
+}
 
 // The sample site of the repository.
 QString CarpetaSitioEjemplo();

@@ -4,9 +4,9 @@
 #include "downloader/BasHalvex.h"
 #include "downloader/Corridas.h"
 #include "downloader/Cosecha.h"
+#include "platform/system.h"
 #include "shared/Catalogo.h"
 #include "shared/Opciones.h"
-#include "platform/system.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,8 +145,8 @@ TEST_F(Corrida, FullRunThatFindsFewerTesvosKeepsTheLastNumber)
     for (int n : {1, 2, 3})
         Publicar(n);
     Bajar_Tesvos(ModoDescarga::Nuevos);
-    QDir(prueba.sitio + QLatin1Char('/') + Grupo(3)).removeRecursively();
-    QDir(prueba.archivos + QLatin1Char('/') + Grupo(3)).removeRecursively();
+    for (const QString& carpeta : {prueba.sitio, prueba.archivos})
+        QFile::remove(carpeta + QLatin1Char('/') + Grupo(3) + QStringLiteral("/tesvo003.htm"));
     platform::FijarHoy(QDate(2024, 3, 16));
     Bajar_Tesvos(ModoDescarga::Todos);
     EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "3");

@@ -133,10 +133,14 @@ TEST_F(Cosecha, PicturesLandWhereTheirReferencesPoint)
     prueba.EnSitio(QStringLiteral("htmtesvo/fondos/agua.jpg"), "A");
     EXPECT_TRUE(Procesar(12));
 
-    EXPECT_EQ(ArchivosBajo(prueba.archivos),
-              (QStringList{QStringLiteral("Abisora.ini"), grupo + QStringLiteral("/foto.jpg"),
-                           grupo + QStringLiteral("/sub/detalle.gif"), grupo + QStringLiteral("/tesvo12.htm"),
-                           QStringLiteral("fototesv/pez.jpg"), QStringLiteral("htmtesvo/fondos/agua.jpg")}));
+    QStringList esperados{QStringLiteral("Abisora.ini"),
+                          grupo + QStringLiteral("/foto.jpg"),
+                          grupo + QStringLiteral("/sub/detalle.gif"),
+                          grupo + QStringLiteral("/tesvo12.htm"),
+                          QStringLiteral("fototesv/pez.jpg"),
+                          QStringLiteral("htmtesvo/fondos/agua.jpg")};
+    esperados.sort();
+    EXPECT_EQ(ArchivosBajo(prueba.archivos), esperados);
     EXPECT_EQ(LeerArchivo(prueba.EnArchivos(QStringLiteral("fototesv/pez.jpg"))), QByteArray("P"));
     EXPECT_EQ(Valor(12, QStringLiteral("Nombre")), QString::fromUtf8("Caballíto de mar"));
     EXPECT_EQ(Valor(12, QStringLiteral("TesvoNro")), "012");

@@ -1,9 +1,11 @@
 // Halvex.exe as a program: runs started by switches against the sample site served on 127.0.0.1,
 // a run killed part-way, and a second copy meeting the first.
 #include "Sitio.h"
+#include "downloader/BasHalvex.h"
 #include "platform/settings.h"
 #include "shared/Buscar.h"
 #include "shared/Catalogo.h"
+#include "shared/wSSaver.h"
 
 #include <QDir>
 #include <QElapsedTimer>
