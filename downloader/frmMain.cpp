@@ -90,16 +90,34 @@ QFrame* Barra(QWidget* padre)
     return barra;
 }
 
-QLabel* Leyenda(QWidget* padre)
+// The text over a progress row: in the highlight-text colour where the bar lies under it and in the
+// window's text colour beyond, so it reads over both; a text wider than the row loses its middle.
+class LeyendaDeBarra : public QLabel
 {
-    auto* leyenda = new QLabel(padre);
-    leyenda->setAlignment(Qt::AlignCenter);
-    leyenda->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette paleta = leyenda->palette();
-    paleta.setColor(QPalette::WindowText, paleta.color(QPalette::HighlightedText));
-    leyenda->setPalette(paleta);
-    return leyenda;
-}
+public:
+    LeyendaDeBarra(QWidget* padre, QWidget* barra) : QLabel(padre), barra_(barra)
+    {
+        setAlignment(Qt::AlignCenter);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QString visible = fontMetrics().elidedText(text(), Qt::ElideMiddle, width() - 4);
+        const int lleno = std::clamp(barra_->geometry().right() + 1 - x(), 0, width());
+        p.setClipRect(0, 0, lleno, height());
+        p.setPen(palette().color(QPalette::HighlightedText));
+        p.drawText(rect(), Qt::AlignCenter, visible);
+        p.setClipRect(lleno, 0, width() - lleno, height());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect(), Qt::AlignCenter, visible);
+    }
+
+private:
+    QWidget* barra_;
+};
 
 } // namespace
 
@@ -120,13 +138,13 @@ frmMain::frmMain(QWidget* padre)
     Colocar(shpDL1Bgnd, "shpDL1Bgnd", 120, 120, 3495, 255);
     shpDL1Fgnd = Barra(this);
     Colocar(shpDL1Fgnd, "shpDL1Fgnd", 120, 120, 15, 255);
-    lblDL2 = Leyenda(this);
+    lblDL2 = new LeyendaDeBarra(this, shpDL1Fgnd);
     Colocar(lblDL2, "lblDL2", 120, 120, 3495, 255);
     shpDL2Bgnd = Marco(this);
     Colocar(shpDL2Bgnd, "shpDL2Bgnd", 120, 480, 3495, 255);
     shpDL2Fgnd = Barra(this);
     Colocar(shpDL2Fgnd, "shpDL2Fgnd", 120, 480, 15, 255);
-    lblDL1 = Leyenda(this);
+    lblDL1 = new LeyendaDeBarra(this, shpDL2Fgnd);
     Colocar(lblDL1, "lblDL1", 120, 480, 3495, 255);
 
     cmdExit = new QPushButton(QStringLiteral("&Salir"), this);
@@ -134,6 +152,11 @@ frmMain::frmMain(QWidget* padre)
     chkCerrar = new QCheckBox(this);
     Colocar(chkCerrar, "chkCerrar", 120, 840, 200, 195);
     chkCerrar->setChecked(true);
+    chkCerrar->setAutoFillBackground(true);
+    chkCerrar->setBackgroundRole(QPalette::Base);
+    // The box itself must fit whole, whatever the style draws it with.
+    chkCerrar->resize(std::max(chkCerrar->width(), style()->pixelMetric(QStyle::PM_IndicatorWidth)),
+                      std::max(chkCerrar->height(), style()->pixelMetric(QStyle::PM_IndicatorHeight)));
     Label3 = new QLabel(QStringLiteral("Cerrar Ventana al terminar"), this);
     Colocar(Label3, "Label3", 360, 840, 2055, 255);
     Label3->setAttribute(Qt::WA_TranslucentBackground);
@@ -336,6 +359,7 @@ void frmMain::Ajustar_Tamano_Exterior()
 void frmMain::Poner_Barra_Tesvo(double fraccion)
 {
     shpDL1Fgnd->resize(static_cast<int>(std::lround(shpDL1Bgnd->width() * fraccion)), shpDL1Fgnd->height());
+    lblDL2->update();
 }
 
 void frmMain::Poner_Direccion_Tesvo(const QString& texto)
@@ -346,6 +370,7 @@ void frmMain::Poner_Direccion_Tesvo(const QString& texto)
 void frmMain::Poner_Barra_Corrida(double fraccion)
 {
     shpDL2Fgnd->resize(static_cast<int>(std::lround(shpDL2Bgnd->width() * fraccion)), shpDL2Fgnd->height());
+    lblDL1->update();
 }
 
 void frmMain::Poner_Texto_Corrida(const QString& texto)

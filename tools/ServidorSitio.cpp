@@ -118,6 +118,8 @@ int ServidorSitio::Iniciar(int puerto)
     servidor_->set_tcp_nodelay(true);
     servidor_->Get(".*", [this](const httplib::Request& pedido, httplib::Response& respuesta) {
         RespuestaSitio r;
+        if (retardo_.count() > 0)
+            std::this_thread::sleep_for(retardo_);
         Atender(pedido.path, r);
         respuesta.status = r.estado;
         if (r.falla == Falla::Detenida) {

@@ -44,6 +44,9 @@ public:
     void PonerFalla(const std::string& ruta, Falla falla);
     void QuitarFallas();
 
+    // Every response waits this long before it is sent (to watch a slow site).
+    void PonerRetardo(std::chrono::milliseconds retardo) { retardo_ = retardo; }
+
     // The request paths received, in order.
     std::vector<std::string> Pedidos() const;
     void BorrarPedidos();
@@ -61,4 +64,5 @@ private:
     std::map<std::string, Falla> fallas_;
     std::vector<std::string> pedidos_;
     std::shared_ptr<struct EstadoDetencion> detencion_;
+    std::chrono::milliseconds retardo_{0};
 };

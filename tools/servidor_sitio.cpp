@@ -1,7 +1,7 @@
 // Serves a folder on 127.0.0.1 until it is stopped (SIGINT or SIGTERM). Prints the site's address on
 // its first line of output.
 //
-//   servidor_sitio <folder> [port]
+//   servidor_sitio <folder> [port] [delay of each response in ms]
 #include "ServidorSitio.h"
 
 #include <csignal>
@@ -20,7 +20,7 @@ void AlTerminar(int)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "uso: %s <carpeta> [puerto]\n", argv[0]);
+        std::fprintf(stderr, "uso: %s <carpeta> [puerto] [retardo en ms]\n", argv[0]);
         return 2;
     }
     ServidorSitio servidor(argv[1]);
@@ -28,6 +28,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no se pudo abrir el puerto\n");
         return 1;
     }
+    if (argc > 3)
+        servidor.PonerRetardo(std::chrono::milliseconds(std::atoi(argv[3])));
     std::signal(SIGINT, AlTerminar);
     std::signal(SIGTERM, AlTerminar);
     std::printf("%s\n", servidor.Direccion().c_str());
