@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times a full download run of Halvex.exe ("/s /a") against a site served on 127.0.0.1, then curl and
-# wget fetching exactly the files that the run stored, each over reused connections.
+# wget fetching exactly the files that the run stored, each over reused connections, and wget
+# --recursive from the site's index page.
 #
 #   bench/descarga_sitio.sh [site folder] [rounds]
 #
@@ -69,4 +70,13 @@ for ((r = 1; r <= rondas; r++)); do
     wget -q -x -nH -P "$w" -i "$trabajo/lista"
     t1=$(segundos)
     echo "wget (same files): $(tasa "$archivos" "$t0" "$t1")"
+
+    # wget --recursive from the site's index page, when it has one.
+    if [ -f "$sitio/index.htm" ]; then
+        w="$trabajo/wgetr$r"
+        t0=$(segundos)
+        wget -q -r -l inf -p -nH -P "$w" "$url/index.htm" || true
+        t1=$(segundos)
+        echo "wget --recursive : $(tasa "$(find "$w" -type f | wc -l)" "$t0" "$t1")"
+    fi
 done

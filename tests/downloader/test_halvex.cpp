@@ -67,11 +67,11 @@ protected:
         }
     }
 
-    // The tesvo pages of the site under the first folder name, by number.
+    // The tesvo pages of the site, by number.
     std::map<int, QString> PaginasDelSitio() const
     {
         static const QRegularExpression pagina(
-            QStringLiteral("^htmtesvo/indetes\\d+-\\d+/tesvo0*(\\d+)\\.htm$"));
+            QStringLiteral("^htmtesvo/inde(?:tes|c)\\d+-\\d+/tesvo0*(\\d+)\\.htm$"));
         std::map<int, QString> paginas;
         for (const QString& archivo : ArchivosBajo(prueba.sitio)) {
             const auto m = pagina.match(archivo);
