@@ -49,41 +49,44 @@ void Json::Separar()
     primero_ = false;
 }
 
-Json& Json::Abrir()
+void Json::Entrar(char abre)
 {
     Separar();
-    salida_ += '{';
+    salida_ += abre;
     ++nivel_;
     primero_ = true;
+}
+
+void Json::Salir(char cierra)
+{
+    --nivel_;
+    if (!primero_)
+        salida_ += '\n' + QByteArray(nivel_ * 2, ' ');
+    salida_ += cierra;
+    primero_ = false;
+}
+
+Json& Json::Abrir()
+{
+    Entrar('{');
     return *this;
 }
 
 Json& Json::Cerrar()
 {
-    --nivel_;
-    if (!primero_)
-        salida_ += '\n' + QByteArray(nivel_ * 2, ' ');
-    salida_ += '}';
-    primero_ = false;
+    Salir('}');
     return *this;
 }
 
 Json& Json::AbrirLista()
 {
-    Separar();
-    salida_ += '[';
-    ++nivel_;
-    primero_ = true;
+    Entrar('[');
     return *this;
 }
 
 Json& Json::CerrarLista()
 {
-    --nivel_;
-    if (!primero_)
-        salida_ += '\n' + QByteArray(nivel_ * 2, ' ');
-    salida_ += ']';
-    primero_ = false;
+    Salir(']');
     return *this;
 }
 

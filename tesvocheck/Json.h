@@ -25,6 +25,8 @@ public:
 
 private:
     void Separar();
+    void Entrar(char abre);
+    void Salir(char cierra);
     QByteArray salida_;
     int nivel_ = 0;
     bool primero_ = true;
