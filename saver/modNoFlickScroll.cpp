@@ -6,6 +6,7 @@
 #include "shared/Opciones.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 
 qint32 PosY = 0;
@@ -25,6 +26,11 @@ QImage cuadro;
 QRect rectCuadro;
 QFont fuenteRenglon;
 QString claveFuenteRenglon;
+
+// Lines already drawn, kept while they stay in sight: drawing text is most of the cost of a step,
+// and a line looks the same at every position. Valid for one set of lines, font and alignment.
+QHash<int, QImage> renglonesDibujados;
+QString claveRenglonesDibujados;
 
 // What the frame on the window shows, so that an identical frame is not put there again.
 struct CuadroMostrado
@@ -114,12 +120,34 @@ void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32
         else
             pintor.drawImage(0, 0, fondoTexto);
         const double h = Alto_Renglon_Twips(ventana) / ventana.ty();
+        Fuente_Renglon(ventana);
+        const QString clave = QStringLiteral("%1/%2/%3/%4/%5")
+                                  .arg(VersionRenglones)
+                                  .arg(claveFuenteRenglon)
+                                  .arg(alineacion)
+                                  .arg(zona.width())
+                                  .arg(h);
+        if (clave != claveRenglonesDibujados) {
+            renglonesDibujados.clear();
+            claveRenglonesDibujados = clave;
+        }
+        QHash<int, QImage> enVista;
         for (int d = 0; d <= UltimoRenglon && d < Renglones.size(); ++d) {
             const int arriba = static_cast<int>(Redondear(y + d * h));
-            if (Renglones[d].isEmpty() || arriba < -h || arriba > zona.height())
+            if (Renglones[d].isEmpty() || arriba < -h || arriba > zona.height() || !ventana.isVisible())
                 continue;
-            Dibujar_Renglon(ventana, Renglones[d], pintor, alineacion, zona.width(), arriba);
+            QImage renglon = renglonesDibujados.value(d);
+            if (renglon.isNull()) {
+                renglon = QImage(zona.width(), qMax(1, static_cast<int>(Redondear(h))),
+                                 QImage::Format_ARGB32_Premultiplied);
+                renglon.fill(Qt::transparent);
+                QPainter pintorRenglon(&renglon);
+                Dibujar_Renglon(ventana, Renglones[d], pintorRenglon, alineacion, zona.width(), 0);
+            }
+            pintor.drawImage(0, arriba, renglon);
+            enVista.insert(d, renglon);
         }
+        renglonesDibujados = std::move(enVista);
     }
     rectCuadro = zona;
     mostrado = este;
