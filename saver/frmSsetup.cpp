@@ -7,6 +7,7 @@
 #include "saver/vSSaver.h"
 #include "shared/Numeros.h"
 #include "shared/Opciones.h"
+#include "shared/PaginaTesvo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -160,6 +161,33 @@ protected:
     }
 };
 
+// A frame as the dialog is designed with: an etched border whose caption sits on its top line, and
+// the controls placed inside it relative to its own top-left corner.
+class Marco : public QGroupBox
+{
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter pintor(this);
+        const QFontMetrics medidas(font());
+        const QRect borde = rect().adjusted(0, medidas.height() / 2, -2, -2);
+        pintor.setPen(palette().color(QPalette::Mid));
+        pintor.drawRect(borde);
+        pintor.setPen(palette().color(QPalette::Light));
+        pintor.drawRect(borde.translated(1, 1));
+        if (title().isEmpty())
+            return;
+        const QRect caption(8, 0, medidas.horizontalAdvance(title()) + 2, medidas.height());
+        pintor.fillRect(caption, palette().window());
+        pintor.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        pintor.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, title());
+    }
+};
+
 } // namespace
 
 Figura::Figura(const QString& nombre, QWidget* padre, const QColor& relleno)
@@ -192,7 +220,11 @@ frmSsetup::frmSsetup(QWidget* parent) : QWidget(parent)
     paleta.setColor(QPalette::Window, Qt::white);
     setPalette(paleta);
     setAutoFillBackground(true);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    QFont fuente(QStringLiteral("MS Sans Serif"), 8);
+    // The look-alike face runs about 5 % wider than the face the window is designed with; narrowed, the
+    // captions fit their boxes as designed.
+    fuente.setStretch(95);
+    setFont(fuente);
     setFixedSize(PixelesX(7305), PixelesY(6570));
     Crear_Controles();
     Conectar_Controles();
@@ -233,7 +265,7 @@ QLabel* Crear_Etiqueta(QList<QWidget*>& controles, QWidget* padre, const QString
 QGroupBox* Crear_Marco(QList<QWidget*>& controles, QWidget* padre, const QString& nombre,
                        const QString& titulo, double left, double top, double width, double height)
 {
-    auto* marco = Crear<QGroupBox>(controles, padre, nombre, left, top, width, height);
+    auto* marco = Crear<Marco>(controles, padre, nombre, left, top, width, height);
     marco->setTitle(titulo);
     return marco;
 }
@@ -246,6 +278,7 @@ T* Crear_Boton(QList<QWidget*>& controles, QWidget* padre, const QString& nombre
 {
     auto* boton = Crear<T>(controles, padre, nombre, left, top, width, height);
     boton->setText(texto);
+    boton->setBackgroundRole(QPalette::Window);
     boton->setAutoFillBackground(true);
     boton->setToolTip(ayuda);
     return boton;
@@ -256,6 +289,7 @@ QFont Fuente_Negrita(double puntos)
     QFont fuente(QStringLiteral("MS Sans Serif"));
     fuente.setPointSizeF(puntos);
     fuente.setBold(true);
+    fuente.setStretch(95);
     return fuente;
 }
 

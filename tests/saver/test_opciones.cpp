@@ -23,6 +23,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+// Readable values in failure messages.
+static void PrintTo(const QString& texto, std::ostream* os)
+{
+    *os << '"' << texto.toStdString() << '"';
+}
+
 namespace {
 
 struct Arranque
@@ -195,6 +201,7 @@ TEST_F(Dialogo, AcceptStoresEveryControlToTheUserScope)
 {
     Guardar(QStringLiteral("FontName"), QStringLiteral("Courier New"));
     Guardar(QStringLiteral("TesvoActual"), QStringLiteral("6"));
+    Catalogo_1_2_4();
     Abrir();
     dialogo->cmbVelocMov->setCurrentIndex(5);
     dialogo->cmbSizeLetra->setCurrentIndex(0);
@@ -212,12 +219,23 @@ TEST_F(Dialogo, AcceptStoresEveryControlToTheUserScope)
     QTest::mouseClick(dialogo->cmdOK, Qt::LeftButton);
     ASSERT_TRUE(Cerrado());
     const std::pair<const char*, const char*> esperados[] = {
-        {"VelocMov", "25"},          {"SizeLetra", "5"},         {"Fondo", "3"},
-        {"Rotacion", "1"},           {"OrdenRotacion", "1"},     {"HabilitarSonidos", "FALSE"},
-        {"AgrandarFotos", "FALSE"},  {"FondoTile", "FALSE"},     {"LimpiarFondo", "TRUE"},
-        {"Proxy", "TRUE"},           {"ProxyName", "proxy.kvt"}, {"ProxyPort", "8080"},
-        {"DLArchivos", "TRUE"},      {"Conectarse_a_Internet", "2"},
-        {"FontName", "Courier New"}, {"TesvoActual", "6"},       {"TesvoAMostrar", "0"},
+        {"VelocMov", "25"},
+        {"SizeLetra", "5"},
+        {"Fondo", "3"},
+        {"Rotacion", "1"},
+        {"OrdenRotacion", "1"},
+        {"HabilitarSonidos", "FALSE"},
+        {"AgrandarFotos", "FALSE"},
+        {"FondoTile", "FALSE"},
+        {"LimpiarFondo", "TRUE"},
+        {"Proxy", "TRUE"},
+        {"ProxyName", "proxy.kvt"},
+        {"ProxyPort", "8080"},
+        {"DLArchivos", "TRUE"},
+        {"Conectarse_a_Internet", "2"},
+        {"FontName", "Courier New"},
+        {"TesvoActual", "6"},
+        {"TesvoAMostrar", "0"},
     };
     for (const auto& [nombre, valor] : esperados)
         EXPECT_EQ(Guardado(QString::fromLatin1(nombre)), QString::fromUtf8(valor)) << nombre;
@@ -301,7 +319,8 @@ TEST_F(Dialogo, ProxyCheckBoxAndDownloadCheckBoxSwitchTheFields)
 TEST_F(Dialogo, BackgroundChoiceShowsItsCheckBoxes)
 {
     Abrir();
-    const std::tuple<int, bool, bool> casos[] = {{0, true, true}, {1, false, false}, {2, false, true}, {3, false, true}};
+    const std::tuple<int, bool, bool> casos[] = {
+        {0, true, true}, {1, false, false}, {2, false, true}, {3, false, true}};
     for (const auto& [indice, mosaico, limpiar] : casos) {
         dialogo->cmbFondo->setCurrentIndex(indice);
         EXPECT_EQ(dialogo->chkfondoTile->isVisible(), mosaico) << indice;
@@ -465,14 +484,18 @@ const CasoSeleccion kSelecciones[] = {
 INSTANTIATE_TEST_SUITE_P(Opciones, Seleccion, ::testing::ValuesIn(kSelecciones),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
-TEST_F(Dialogo, MissingLastNumberListsOnlyAllTesvos)
+TEST_F(Dialogo, WithoutAUsableLastNumberListsOnlyAllTesvos)
 {
-    Catalogo_1_2_4("");
-    Abrir();
-    EXPECT_EQ(Entradas(dialogo->cmbTesvos), QStringList({QStringLiteral("Todos los Tesvos")}));
-    EXPECT_EQ(dialogo->Label4->text(), QStringLiteral("0"));
-    EXPECT_TRUE(dialogo->cmbTesvos->isVisible());
-    EXPECT_FALSE(dialogo->lblNOHAY->isVisible());
+    for (const QByteArray ultimo : {QByteArray(), QByteArray("-5"), QByteArray("muchos")}) {
+        Catalogo_1_2_4(ultimo);
+        Abrir();
+        EXPECT_EQ(Entradas(dialogo->cmbTesvos), QStringList({QStringLiteral("Todos los Tesvos")}))
+            << ultimo.data();
+        EXPECT_EQ(dialogo->Label4->text(), QStringLiteral("0"));
+        EXPECT_TRUE(dialogo->cmbTesvos->isVisible());
+        EXPECT_FALSE(dialogo->lblNOHAY->isVisible());
+        delete dialogo.data();
+    }
 }
 
 TEST_F(Dialogo, NoCatalogueExplainsHowToGetTesvosAndKeepsTheChosenTesvo)
