@@ -4,6 +4,7 @@
 #include "platform/system.h"
 #include "platform/windowing.h"
 #include "saver/ListaTesvos.h"
+#include "saver/frmFotos.h"
 #include "saver/vSSaver.h"
 #include "shared/Numeros.h"
 #include "shared/Opciones.h"
@@ -131,14 +132,14 @@ int Indice_Opcion(int indice, int cantidad)
     return indice >= 0 && indice < cantidad ? indice : 0;
 }
 
-// The two stock pictures: the organisation's logo and the page author's picture.
+// The two stock pictures of the picture form: the organisation's logo and the page author's picture.
 QImage Logo()
 {
-    return QImage();
+    return frmFotos::Instancia()->imgLogoKVT->Picture();
 }
 QImage FotoAutor()
 {
-    return QImage();
+    return frmFotos::Instancia()->imgfulvo->Picture();
 }
 
 // A button whose caption wraps within its face, as a graphical button's does.
@@ -226,6 +227,7 @@ frmSsetup::frmSsetup(QWidget* parent) : QWidget(parent)
     fuente.setStretch(95);
     setFont(fuente);
     setFixedSize(PixelesX(7305), PixelesY(6570));
+    setWindowIcon(frmFotos::Instancia()->windowIcon());
     Crear_Controles();
     Conectar_Controles();
     // Key events reach the window before its controls.
@@ -313,11 +315,16 @@ void frmSsetup::Crear_Controles()
     Label4->setFont(Fuente_Negrita(9.75));
     Label6 = Crear_Etiqueta(c, this, QStringLiteral("Label6"), QStringLiteral("Tesvos en Archivo"), 120, 1560,
                             855, 375, Qt::AlignHCenter | Qt::AlignTop);
-    Image1 = Crear<QLabel>(c, this, QStringLiteral("Image1"), 1080, 480, 2415, 2175);
-    Image1->setScaledContents(true);
+    Image1 = new Imagen(QStringLiteral("Image1"), this, {1080, 480, 2415, 2175});
+    Image1->Ubicar(TwipsX(), TwipsY());
+    // The preview answers the mouse: its tooltip and the double click that opens the page.
+    Image1->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    c.append(Image1);
     Image1->setToolTip(QStringLiteral("Haga Doble Click para ver este Tesvo"));
-    Image2 = Crear<QLabel>(c, this, QStringLiteral("Image2"), 1200, 480, 4215, 4200);
-    Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Not stretched: it takes the logo's own size.
+    Image2 = new Imagen(QStringLiteral("Image2"), this, {1200, 480, 4215, 4200}, false);
+    Image2->Ubicar(TwipsX(), TwipsY());
+    c.append(Image2);
     Image2->hide();
     lblNOHAY = Crear_Etiqueta(c, this, QStringLiteral("lblNOHAY"), QString(), 1200, 240, 5895, 2415,
                               Qt::AlignHCenter | Qt::AlignTop);
@@ -595,7 +602,7 @@ void frmSsetup::closeEvent(QCloseEvent* evento)
 
 void frmSsetup::Form_Unload()
 {
-    // The picture form goes with the dialog.
+    frmFotos::Descargar();
 }
 
 bool frmSsetup::eventFilter(QObject* objeto, QEvent* evento)
@@ -659,9 +666,7 @@ void frmSsetup::Cargar_Lista_Tesvos()
         Marcar(control, true);
         control->hide();
     }
-    Image2->setPixmap(QPixmap::fromImage(Logo()));
-    if (!Image2->pixmap().isNull())
-        Image2->resize(Image2->pixmap().size());
+    Image2->PonerPicture(Logo());
     for (QWidget* w : {static_cast<QWidget*>(Image2), static_cast<QWidget*>(lblDL1),
                        static_cast<QWidget*>(shpDL1Fgnd), static_cast<QWidget*>(shpDL1Bgnd)})
         w->show();
@@ -724,7 +729,7 @@ void frmSsetup::cmbTesvos_Click()
         return;
     if (indice == 0) {
         Mostrar_Marcos_Rotacion(true);
-        Image1->setPixmap(QPixmap::fromImage(Logo()));
+        Image1->PonerPicture(Logo());
         return;
     }
     Mostrar_Marcos_Rotacion(false);
@@ -735,7 +740,7 @@ void frmSsetup::cmbTesvos_Click()
     if (platform::ExisteArchivo(foto))
         imagen.load(platform::RutaLocal(foto));
     // A photo that is missing, or that does not decode, gives way to the author's picture.
-    Image1->setPixmap(QPixmap::fromImage(imagen.isNull() ? FotoAutor() : imagen));
+    Image1->PonerPicture(imagen.isNull() ? FotoAutor() : imagen);
 }
 
 void frmSsetup::Image1_DblClick()

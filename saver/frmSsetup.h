@@ -6,6 +6,7 @@
 
 #include <array>
 
+class Imagen;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -45,8 +46,8 @@ public:
     QLabel* Label5;
     QLabel* Label4;
     QLabel* Label6;
-    QLabel* Image1;
-    QLabel* Image2;
+    Imagen* Image1;
+    Imagen* Image2;
     QLabel* lblNOHAY;
     QGroupBox* Frame1;
     std::array<QRadioButton*, 2> optRotacion;

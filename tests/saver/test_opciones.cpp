@@ -3,6 +3,7 @@
 #include "common/Entorno.h"
 #include "platform/shell.h"
 #include "saver/ListaTesvos.h"
+#include "saver/frmFotos.h"
 #include "saver/frmSsetup.h"
 #include "saver/vSSaver.h"
 #include "shared/Opciones.h"
@@ -528,13 +529,14 @@ TEST_F(Dialogo, SelectingATesvoPreviewsItsPhotoAndHidesTheRotation)
     EXPECT_FALSE(dialogo->Frame1->isVisible());
     EXPECT_FALSE(dialogo->Frame2->isVisible());
     EXPECT_FALSE(dialogo->optRotacion[1]->isEnabled());
-    const QImage vista = dialogo->Image1->pixmap().toImage();
+    const QImage vista = dialogo->Image1->Picture();
     ASSERT_EQ(vista.size(), QSize(40, 30));
     EXPECT_EQ(vista.pixelColor(10, 10), QColor(Qt::green));
-    // A missing photo leaves the green one behind.
+    // A missing photo shows the author's picture.
     dialogo->cmbTesvos->setCurrentIndex(2);
-    EXPECT_NE(dialogo->Image1->pixmap().toImage().size(), QSize(40, 30));
+    EXPECT_EQ(dialogo->Image1->Picture(), frmFotos::Instancia()->imgfulvo->Picture());
     dialogo->cmbTesvos->setCurrentIndex(0);
+    EXPECT_EQ(dialogo->Image1->Picture(), frmFotos::Instancia()->imgLogoKVT->Picture());
     EXPECT_TRUE(dialogo->Frame1->isVisible());
     EXPECT_TRUE(dialogo->optRotacion[1]->isEnabled());
 }
