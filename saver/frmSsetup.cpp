@@ -6,6 +6,7 @@
 #include "saver/ListaTesvos.h"
 #include "saver/frmFotos.h"
 #include "saver/vSSaver.h"
+#include "shared/AcercaDe.h"
 #include "shared/Numeros.h"
 #include "shared/Opciones.h"
 #include "shared/PaginaTesvo.h"
@@ -641,7 +642,7 @@ void frmSsetup::Form_KeyPress(const QString& tecla)
     acercaDePendiente_ = true;
     QTimer::singleShot(0, this, [this] {
         acercaDePendiente_ = false;
-        platform::MostrarAcercaDe(this, QString(), QString(), windowIcon());
+        Mostrar_Acerca_De(this, Textos_Acerca_De_Salvapantallas(), frmFotos::Instancia()->windowIcon());
     });
 }
 
