@@ -8,6 +8,9 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <QRegion>
+
+#include <vector>
 
 qint32 PosY = 0;
 bool MovimientoIniciado = false;
@@ -30,6 +33,8 @@ QString claveFuenteRenglon;
 // Lines already drawn, kept while they stay in sight: drawing text is most of the cost of a step,
 // and a line looks the same at every position. Valid for one set of lines, font and alignment.
 QHash<int, QImage> renglonesDibujados;
+// The bands of the frame on the window that hold lines.
+QRegion bandasMostradas;
 QString claveRenglonesDibujados;
 
 // What the frame on the window shows, so that an identical frame is not put there again.
@@ -111,48 +116,68 @@ void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32
     const CuadroMostrado este{y, VersionRenglones, versionFondoTexto, alineacion, ventana.isVisible(), zona};
     if (este == mostrado && !cuadro.isNull())
         return;
+    // Only the bands of the lines in sight now and in the frame before change; the rest of the frame
+    // is the snapshot already. A new snapshot or area renews the whole frame.
+    const bool entero = cuadro.size() != zona.size() || este.fondo != mostrado.fondo ||
+                        este.area != mostrado.area || este.visible != mostrado.visible;
     if (cuadro.size() != zona.size())
         cuadro = QImage(zona.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    const double h = Alto_Renglon_Twips(ventana) / ventana.ty();
+    const int altoRenglon = qMax(1, static_cast<int>(Redondear(h)));
+    Fuente_Renglon(ventana);
+    const QString clave = QStringLiteral("%1/%2/%3/%4/%5")
+                              .arg(VersionRenglones)
+                              .arg(claveFuenteRenglon)
+                              .arg(alineacion)
+                              .arg(zona.width())
+                              .arg(h);
+    if (clave != claveRenglonesDibujados) {
+        renglonesDibujados.clear();
+        claveRenglonesDibujados = clave;
+    }
+    struct EnVista
+    {
+        int d;
+        int arriba;
+    };
+    std::vector<EnVista> enVista;
+    QRegion bandas;
+    for (int d = 0; d <= UltimoRenglon && d < Renglones.size(); ++d) {
+        const int arriba = static_cast<int>(Redondear(y + d * h));
+        if (Renglones[d].isEmpty() || arriba < -h || arriba > zona.height() || !ventana.isVisible())
+            continue;
+        enVista.push_back({d, arriba});
+        bandas += QRect(0, arriba, zona.width(), altoRenglon);
+    }
+    const QRegion cambio =
+        (entero ? QRegion(cuadro.rect()) : (bandas + bandasMostradas)).intersected(cuadro.rect());
     {
         QPainter pintor(&cuadro);
+        pintor.setClipRegion(cambio);
         if (fondoTexto.isNull())
-            cuadro.fill(ventana.palette().color(QPalette::Window));
+            pintor.fillRect(cuadro.rect(), ventana.palette().color(QPalette::Window));
         else
             pintor.drawImage(0, 0, fondoTexto);
-        const double h = Alto_Renglon_Twips(ventana) / ventana.ty();
-        Fuente_Renglon(ventana);
-        const QString clave = QStringLiteral("%1/%2/%3/%4/%5")
-                                  .arg(VersionRenglones)
-                                  .arg(claveFuenteRenglon)
-                                  .arg(alineacion)
-                                  .arg(zona.width())
-                                  .arg(h);
-        if (clave != claveRenglonesDibujados) {
-            renglonesDibujados.clear();
-            claveRenglonesDibujados = clave;
-        }
-        QHash<int, QImage> enVista;
-        for (int d = 0; d <= UltimoRenglon && d < Renglones.size(); ++d) {
-            const int arriba = static_cast<int>(Redondear(y + d * h));
-            if (Renglones[d].isEmpty() || arriba < -h || arriba > zona.height() || !ventana.isVisible())
-                continue;
-            QImage renglon = renglonesDibujados.value(d);
-            if (renglon.isNull()) {
-                renglon = QImage(zona.width(), qMax(1, static_cast<int>(Redondear(h))),
-                                 QImage::Format_ARGB32_Premultiplied);
-                renglon.fill(Qt::transparent);
-                QPainter pintorRenglon(&renglon);
-                Dibujar_Renglon(ventana, Renglones[d], pintorRenglon, alineacion, zona.width(), 0);
+        QHash<int, QImage> dibujados;
+        for (const EnVista& renglon : enVista) {
+            QImage imagen = renglonesDibujados.value(renglon.d);
+            if (imagen.isNull()) {
+                imagen = QImage(zona.width(), altoRenglon, QImage::Format_ARGB32_Premultiplied);
+                imagen.fill(Qt::transparent);
+                QPainter pintorRenglon(&imagen);
+                Dibujar_Renglon(ventana, Renglones[renglon.d], pintorRenglon, alineacion, zona.width(), 0);
             }
-            pintor.drawImage(0, arriba, renglon);
-            enVista.insert(d, renglon);
+            pintor.drawImage(0, renglon.arriba, imagen);
+            dibujados.insert(renglon.d, imagen);
         }
-        renglonesDibujados = std::move(enVista);
+        renglonesDibujados = std::move(dibujados);
     }
+    bandasMostradas = bandas;
     rectCuadro = zona;
     mostrado = este;
     ++CuadrosMostrados;
-    ventana.repaint(zona);
+    if (!cambio.isEmpty())
+        ventana.repaint(cambio.translated(zona.topLeft()));
 }
 
 void Dibujar_Renglon(frmSSaver& ventana, const QString& renglon, QPainter& cuadro, int alineacion, int ancho,
