@@ -7,6 +7,7 @@
 #include "platform/system.h"
 #include "shared/Catalogo.h"
 #include "shared/Instancia.h"
+#include "shared/Numeros.h"
 #include "shared/Opciones.h"
 
 #include <QCheckBox>
@@ -31,7 +32,9 @@ void Aplicar_Proxy()
     platform::AjustesDescarga ajustes = platform::AjustesDescargaActuales();
     ajustes.usarProxy = Opciones.Proxy;
     ajustes.proxyNombre = Opciones.ProxyName;
-    ajustes.proxyPuerto = Opciones.ProxyPort > 0 ? Opciones.ProxyPort : 0;
+    // Read from the stored text, not the 16-bit field: proxy ports run up to 65535.
+    const double puerto = Val(Buscar_Valor(QStringLiteral("ProxyPort")));
+    ajustes.proxyPuerto = puerto >= 1 && puerto <= 65535 ? static_cast<int>(puerto) : 0;
     platform::FijarAjustesDescarga(ajustes);
 }
 

@@ -122,16 +122,15 @@ int ServidorSitio::Iniciar(int puerto)
             std::this_thread::sleep_for(retardo_);
         Atender(pedido.path, r);
         respuesta.status = r.estado;
-        if (r.falla == Falla::Detenida) {
+        if (r.falla == Falla::Detenida || r.falla == Falla::DetenidaAMedias) {
             auto estado = detencion_;
             auto cuerpo = std::make_shared<std::string>(std::move(r.cuerpo));
+            const size_t antes = r.falla == Falla::DetenidaAMedias ? cuerpo->size() / 2 : 0;
             respuesta.set_content_provider(
                 cuerpo->size() + 1, r.tipo,
-                [estado, cuerpo](size_t desde, size_t, httplib::DataSink& sumidero) {
-                    if (desde == 0) {
-                        sumidero.write(cuerpo->data(), std::min<size_t>(cuerpo->size(), 8));
-                        return true;
-                    }
+                [estado, cuerpo, antes](size_t desde, size_t, httplib::DataSink& sumidero) {
+                    if (desde < antes)
+                        return sumidero.write(cuerpo->data(), antes);
                     std::unique_lock<std::mutex> candado(estado->mutex);
                     estado->aviso.wait_for(candado, std::chrono::seconds(120),
                                            [&] { return estado->detenido; });

@@ -18,10 +18,11 @@ class Server;
 enum class Falla
 {
     Ninguna,
-    NoEncontrado, // 404
-    ErrorInterno, // 500
-    Detenida,     // sends the headers and a few bytes, then nothing (until the server stops)
-    Cortada       // announces the full length, sends half the body and closes the connection
+    NoEncontrado,    // 404
+    ErrorInterno,    // 500
+    Detenida,        // sends the headers, then nothing (until the server stops)
+    DetenidaAMedias, // sends the headers and half the body, then nothing
+    Cortada          // announces the full length, sends half the body and closes the connection
 };
 
 class ServidorSitio

@@ -4,6 +4,7 @@
 #include "downloader/BasHalvex.h"
 #include "downloader/CheckInternetConnectionModule.h"
 #include "platform/internet.h"
+#include "platform/settings.h"
 #include "shared/Opciones.h"
 
 #include <QDir>
@@ -260,5 +261,33 @@ const CasoInforme kInformes[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Conexion, Informe, ::testing::ValuesIn(kInformes),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+} // namespace
+
+namespace {
+
+// With Proxy on, every fetch goes through the proxy of the settings, even to a host that does not
+// resolve; the proxy here is a second local server that logs the request.
+TEST(Proxy, SettingsProxyCarriesTheFetchesWhenSwitchedOn)
+{
+    PruebaDescargador prueba{QString()};
+    ServidorSitio proxy(prueba.sitio.toStdString());
+    ASSERT_NE(proxy.Iniciar(), 0);
+    using platform::Ambito;
+    platform::GrabarValor(Ambito::Usuario, kClaveAbisora, QStringLiteral("Proxy"), QStringLiteral("TRUE"));
+    platform::GrabarValor(Ambito::Usuario, kClaveAbisora, QStringLiteral("ProxyName"),
+                          QStringLiteral("127.0.0.1"));
+    platform::GrabarValor(Ambito::Usuario, kClaveAbisora, QStringLiteral("ProxyPort"),
+                          QString::number(proxy.Puerto()));
+    platform::GrabarValor(Ambito::Usuario, kClaveAbisora, QStringLiteral("SitioWeb"),
+                          QStringLiteral("http://sitio.invalid"));
+    ASSERT_TRUE(Main(QStringLiteral("/n")));
+    EXPECT_NE(platform::InternetDelSistema().Descargar(SitioWeb + QStringLiteral("/a.jpg"),
+                                                       prueba.archivos + QStringLiteral("/a.jpg")),
+              ResultadoDescarga::SinConexion);
+    EXPECT_EQ(proxy.Pedidos(), std::vector<std::string>{"http://sitio.invalid/a.jpg"});
+    platform::CerrarConexionesDescarga();
+    proxy.Detener();
+}
 
 } // namespace

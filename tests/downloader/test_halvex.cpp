@@ -152,7 +152,7 @@ TEST_F(Halvex, RunKilledPartWayLeavesNoPartialFile)
         Leer_Pagina_Descarga(Leer_Texto_Pagina(prueba.sitio + QLatin1Char('/') + pagina));
     ASSERT_FALSE(lectura.imagenes.isEmpty());
     const QString imagen = RutaImagen(pagina, lectura.imagenes.first());
-    prueba.servidor->PonerFalla("/" + imagen.toStdString(), Falla::Detenida);
+    prueba.servidor->PonerFalla("/" + imagen.toStdString(), Falla::DetenidaAMedias);
 
     QProcess proceso;
     Iniciar(proceso, QStringLiteral("/s /a"));
