@@ -128,8 +128,9 @@ bool EscribirMenu(const QString& grupo)
         incluidas += QStringLiteral("      <Filename>") +
                      (grupo + QLatin1Char('-') + entrada).toHtmlEscaped() + QStringLiteral("</Filename>\n");
     const QString nombre = grupo.toHtmlEscaped();
-    const QString texto = QStringLiteral("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-                                         " \"http://www.freedesktop.org/standards/menu-spec/1.0/menu.dtd\">\n"
+    // Menu readers parse the file as plain XML and never fetch a document type, so the declaration
+    // only names the root element.
+    const QString texto = QStringLiteral("<!DOCTYPE Menu>\n"
                                          "<Menu>\n"
                                          "  <Name>Applications</Name>\n"
                                          "  <Menu>\n"

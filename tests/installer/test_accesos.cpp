@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -135,6 +136,14 @@ TEST_F(Accesos, EveryRowGivesAValidEntryThatStartsTheInstalledFile)
     EXPECT_TRUE(LeerArchivo(directorio).contains("Name=KVT - Abisora\n"));
     const QByteArray menu =
         LeerArchivo(entorno.ConfigUsuario() + "/menus/applications-merged/KVT - Abisora.menu");
+    // Well-formed XML whose root is a Menu element.
+    QXmlStreamReader xml(menu);
+    while (!xml.atEnd() && !xml.isStartElement())
+        xml.readNext();
+    EXPECT_EQ(xml.name(), QStringLiteral("Menu"));
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_TRUE(menu.contains("<Name>KVT - Abisora</Name>"));
     EXPECT_TRUE(menu.contains("<Directory>KVT - Abisora.directory</Directory>"));
     for (const char* id : {"KVT - Abisora-Abisora.desktop", "KVT - Abisora-Actualizar Abisora.desktop",
