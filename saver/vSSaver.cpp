@@ -354,9 +354,8 @@ void Mostrar_Tesvo(qint16 n)
 {
     if (!ventanaShow)
         return;
-    int catalogados = 0;
-    for (qint16 k = 1; k < Posiciones.size(); ++k)
-        catalogados += Tesvo_Presente(k) ? 1 : 0;
+    // Every catalogued tesvo has its page path in ArchivosHTML (index 0 is unused).
+    const auto catalogados = ArchivosHTML.size() - 1;
     QSet<qint16> faltantes;
     while (catalogados > 0) {
         n = Elegir_Tesvo(n);
