@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -23,6 +24,9 @@ frmSSaver& Ventana()
         v->Timer2->stop();
         v->setGeometry(0, 0, 1920, 1080);
         v->show();
+        // A window is painted only once the display has shown it.
+        while (!v->windowHandle() || !v->windowHandle()->isExposed())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QStringList lineas;
         for (int i = 0; i < 80; ++i)
             lineas
@@ -68,7 +72,10 @@ BENCHMARK(BM_PasoLento)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAg
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless unless a display is asked for (QT_QPA_PLATFORM=xcb: the X server composes the frames,
+    // and the figure is what a step costs this program).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir ajustes;
     qputenv("XDG_CONFIG_HOME", ajustes.path().toLocal8Bit());
     qputenv("XDG_CONFIG_DIRS", ajustes.path().toLocal8Bit());

@@ -1,13 +1,18 @@
 #pragma once
 // Windows group: twips and pixels, the desktop and foreign-window rectangles, putting a window inside
-// a foreign window (preview and screen-saver host windows), the program-wide pointer, and a capture
-// of the screen.
+// a foreign window (preview and screen-saver host windows), the program-wide pointer, a capture of the
+// screen, and frames composed by the display server.
 
 #include <QImage>
 #include <QRect>
 #include <QtGlobal>
 
+#include <QColor>
+#include <QRegion>
+
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -72,5 +77,46 @@ void RestaurarPuntero();
 
 // What the screen shows now (used for the "transparent" background).
 QImage CapturarPantalla();
+
+} // namespace platform
+
+namespace platform {
+
+// Frames composed by the display server. The picture under an area of a window and the ink of each
+// line of text are handed to the server once; each frame is then composed there, off screen, and put
+// on the window with one copy. A step of the moving text so sends a few small requests and no pixels.
+class ComposicionEnServidor
+{
+public:
+    // Null when the window's display cannot compose frames (not an X11 display, no RENDER extension,
+    // a pixel layout other than 32-bit true colour); then the caller paints the frames itself.
+    static std::unique_ptr<ComposicionEnServidor> Crear(QWidget* ventana, const QRect& area);
+    ~ComposicionEnServidor();
+    ComposicionEnServidor(const ComposicionEnServidor&) = delete;
+    ComposicionEnServidor& operator=(const ComposicionEnServidor&) = delete;
+
+    // The area of the window the frames cover.
+    QRect Area() const;
+    // The picture under the area (drawn at its top-left corner); a null picture means plain `color`.
+    void PonerFondo(const QImage& fondo, const QColor& color);
+    // Hands over a picture with transparency (the ink of a line); its number, or 0 when it could not
+    // be made.
+    quint32 AgregarTinta(const QImage& tinta);
+    void QuitarTinta(quint32 tinta);
+
+    struct TintaColocada
+    {
+        quint32 tinta = 0;
+        QPoint lugar; // top-left corner, relative to the area
+    };
+    // Composes the background on `cambio` (relative to the area) with each ink over it, then copies
+    // `cambio` onto the window.
+    void Componer(const QRegion& cambio, const std::vector<TintaColocada>& tintas);
+
+private:
+    struct Datos;
+    explicit ComposicionEnServidor(std::unique_ptr<Datos> datos);
+    std::unique_ptr<Datos> d;
+};
 
 } // namespace platform

@@ -464,12 +464,12 @@ void frmSSaver::paintEvent(QPaintEvent* evento)
     // A frame of the moving text covers its whole area: a repaint of that area alone (which is what
     // each motion step asks for) needs the frame and nothing else.
     if (Pintar_Cuadro && Cuadro_Cubre(evento->rect())) {
-        Pintar_Cuadro(pintor);
+        Pintar_Cuadro(pintor, evento->region());
         return;
     }
     Form_Paint(pintor);
     if (Pintar_Cuadro)
-        Pintar_Cuadro(pintor);
+        Pintar_Cuadro(pintor, evento->region());
 }
 
 void frmSSaver::Form_KeyDown(int& KeyCode)

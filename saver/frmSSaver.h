@@ -122,7 +122,7 @@ public:
     // Takes the snapshot of the background under the text area (after the load and each paint).
     std::function<void()> Tomar_Fondo_Texto;
     // Draws the latest frame of the moving text over the background, during a paint.
-    std::function<void(QPainter&)> Pintar_Cuadro;
+    std::function<void(QPainter&, const QRegion&)> Pintar_Cuadro;
     // Stops a sound that is still playing (at unload).
     std::function<void()> Detener_Sonido;
 

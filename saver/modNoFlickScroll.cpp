@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QPainter>
 #include <QRegion>
+#include <QTimer>
+#include <QWindow>
 
 #include <vector>
 
@@ -24,18 +26,39 @@ QRect rectFondoTexto;
 qint64 origenFondoTexto = 0; // the buffer's cache key when the snapshot was taken
 qint64 versionFondoTexto = 0;
 
-// The frame surface and the line font are kept between steps.
-QImage cuadro;
-QRect rectCuadro;
+// The line font is kept between steps.
 QFont fuenteRenglon;
 QString claveFuenteRenglon;
 
-// Lines already drawn, kept while they stay in sight: drawing text is most of the cost of a step,
-// and a line looks the same at every position. Valid for one set of lines, font and alignment.
-QHash<int, QImage> renglonesDibujados;
-// The bands of the frame on the window that hold lines.
-QRegion bandasMostradas;
+// A line drawn once: only the part of it that holds ink, and where that part sits in the line's box.
+// Drawing text is most of the cost of a step, and a line looks the same at every position, so each
+// line is drawn once and kept while it stays in sight. Valid for one set of lines, font and alignment.
+struct RenglonDibujado
+{
+    QImage tinta;
+    QPoint origen;
+    quint32 tintaEnServidor = 0; // the same ink held by the display server, when it composes
+};
+QHash<int, RenglonDibujado> renglonesDibujados;
 QString claveRenglonesDibujados;
+
+// The frame on the window: its area, its colour when there is no snapshot, and the ink of each line in
+// sight with the rectangle it covers (relative to the area). Painting the window's text area puts the
+// snapshot there and the ink over it.
+struct RenglonEnCuadro
+{
+    QRect rect;
+    QImage tinta;
+    quint32 tintaEnServidor = 0;
+};
+struct Cuadro
+{
+    bool existe = false;
+    QRect area;
+    QColor color;
+    std::vector<RenglonEnCuadro> renglones;
+};
+Cuadro cuadro;
 
 // What the frame on the window shows, so that an identical frame is not put there again.
 struct CuadroMostrado
@@ -49,6 +72,17 @@ struct CuadroMostrado
     bool operator==(const CuadroMostrado&) const = default;
 };
 CuadroMostrado mostrado;
+
+// Where the display server can compose the frames, the snapshot and each line's ink are handed to it
+// once and a step only tells it where the lines are now: no pixels leave this program. The window's
+// own picture of the area then falls behind the frames on the screen; when the display shows that
+// picture again (the window was covered and is uncovered), the server puts the whole frame back.
+std::unique_ptr<platform::ComposicionEnServidor> servidor;
+std::unique_ptr<QObject> vigiaExposicion;
+bool recomposicionPendiente = false;
+const frmSSaver* ventanaServidor = nullptr;
+QRect zonaSinServidor; // an area the server was asked for and could not compose
+qint64 fondoEnServidor = -1;
 
 QRect Rect(const platform::Rectangulo& r)
 {
@@ -85,7 +119,117 @@ qint32 Posicion_Inicial(const platform::Rectangulo& area, const frmSSaver& venta
     return static_cast<qint32>(Redondear((area.Bottom - area.Top) * ventana.ty()));
 }
 
+// The smallest rectangle holding every pixel of `imagen` that is not fully transparent.
+QRect Rect_Tinta(const QImage& imagen)
+{
+    int arriba = imagen.height(), abajo = -1, izquierda = imagen.width(), derecha = -1;
+    for (int y = 0; y < imagen.height(); ++y) {
+        const auto* fila = reinterpret_cast<const QRgb*>(imagen.constScanLine(y));
+        int x0 = 0;
+        while (x0 < imagen.width() && qAlpha(fila[x0]) == 0)
+            ++x0;
+        if (x0 == imagen.width())
+            continue;
+        int x1 = imagen.width() - 1;
+        while (qAlpha(fila[x1]) == 0)
+            --x1;
+        arriba = qMin(arriba, y);
+        abajo = y;
+        izquierda = qMin(izquierda, x0);
+        derecha = qMax(derecha, x1);
+    }
+    return abajo < 0 ? QRect() : QRect(QPoint(izquierda, arriba), QPoint(derecha, abajo));
+}
+
+// Draws line `d` once, in a box as wide as the area and one line high, and keeps its ink.
+RenglonDibujado Dibujar_Renglon_Una_Vez(frmSSaver& ventana, int d, int alineacion, int ancho, int alto)
+{
+    QImage imagen(ancho, alto, QImage::Format_ARGB32_Premultiplied);
+    imagen.fill(Qt::transparent);
+    {
+        QPainter pintor(&imagen);
+        Dibujar_Renglon(ventana, Renglones[d], pintor, alineacion, ancho, 0);
+    }
+    const QRect tinta = Rect_Tinta(imagen);
+    if (tinta.isEmpty())
+        return {};
+    return {imagen.copy(tinta), tinta.topLeft()};
+}
+
+void Quitar_Tintas_Del_Servidor(const QHash<int, RenglonDibujado>& renglones,
+                                 const QHash<int, RenglonDibujado>& quedan = {})
+{
+    if (!servidor)
+        return;
+    for (auto r = renglones.cbegin(); r != renglones.cend(); ++r)
+        if (r->tintaEnServidor && !quedan.contains(r.key()))
+            servidor->QuitarTinta(r->tintaEnServidor);
+}
+
+std::vector<platform::ComposicionEnServidor::TintaColocada> Tintas_Colocadas()
+{
+    std::vector<platform::ComposicionEnServidor::TintaColocada> tintas;
+    for (const RenglonEnCuadro& renglon : cuadro.renglones)
+        tintas.push_back({renglon.tintaEnServidor, renglon.rect.topLeft()});
+    return tintas;
+}
+
+// The server puts the whole frame on the window again.
+void Recomponer()
+{
+    recomposicionPendiente = false;
+    if (servidor && cuadro.existe)
+        servidor->Componer(QRect(QPoint(0, 0), cuadro.area.size()), Tintas_Colocadas());
+}
+
+// Watches the window for the display showing it again; the frame is put back once the window has
+// put its own picture there.
+class VigiaExposicion : public QObject
+{
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Expose && !recomposicionPendiente) {
+            recomposicionPendiente = true;
+            QTimer::singleShot(0, this, Recomponer);
+        }
+        return false;
+    }
+};
+
+// Makes sure the server composes for this window and area when it can.
+void Preparar_Servidor(const frmSSaver& ventana, const QRect& zona)
+{
+    const bool sirve = servidor && ventanaServidor == &ventana && servidor->Area() == zona;
+    if (sirve || (!servidor && (zona == zonaSinServidor || !ventana.isVisible())))
+        return;
+    Liberar_Composicion();
+    if (!ventana.isVisible())
+        return;
+    servidor = platform::ComposicionEnServidor::Crear(const_cast<frmSSaver*>(&ventana), zona);
+    ventanaServidor = servidor ? &ventana : nullptr;
+    zonaSinServidor = servidor ? QRect() : zona;
+    if (servidor && ventana.windowHandle()) {
+        vigiaExposicion = std::make_unique<VigiaExposicion>();
+        ventana.windowHandle()->installEventFilter(vigiaExposicion.get());
+    }
+}
+
 } // namespace
+
+void Liberar_Composicion()
+{
+    // The inks belong to the server that is going away: the lines are drawn again when needed.
+    Quitar_Tintas_Del_Servidor(renglonesDibujados);
+    renglonesDibujados.clear();
+    claveRenglonesDibujados.clear();
+    vigiaExposicion.reset();
+    recomposicionPendiente = false;
+    servidor.reset();
+    ventanaServidor = nullptr;
+    fondoEnServidor = -1;
+    cuadro = {};
+}
 
 void Mover_Texto(frmSSaver& ventana, const platform::Rectangulo& area, qint16 paso, int alineacion)
 {
@@ -114,14 +258,14 @@ void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32
 {
     const QRect zona = Rect(area);
     const CuadroMostrado este{y, VersionRenglones, versionFondoTexto, alineacion, ventana.isVisible(), zona};
-    if (este == mostrado && !cuadro.isNull())
+    if (este == mostrado && cuadro.existe)
         return;
-    // Only the bands of the lines in sight now and in the frame before change; the rest of the frame
-    // is the snapshot already. A new snapshot or area renews the whole frame.
-    const bool entero = cuadro.size() != zona.size() || este.fondo != mostrado.fondo ||
-                        este.area != mostrado.area || este.visible != mostrado.visible;
-    if (cuadro.size() != zona.size())
-        cuadro = QImage(zona.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    Preparar_Servidor(ventana, zona);
+    if (servidor && fondoEnServidor != versionFondoTexto) {
+        servidor->PonerFondo(fondoTexto, ventana.palette().color(QPalette::Window));
+        fondoEnServidor = versionFondoTexto;
+        cuadro.existe = false; // the whole area is composed again
+    }
     const double h = Alto_Renglon_Twips(ventana) / ventana.ty();
     const int altoRenglon = qMax(1, static_cast<int>(Redondear(h)));
     Fuente_Renglon(ventana);
@@ -132,51 +276,56 @@ void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32
                               .arg(zona.width())
                               .arg(h);
     if (clave != claveRenglonesDibujados) {
+        Quitar_Tintas_Del_Servidor(renglonesDibujados);
         renglonesDibujados.clear();
         claveRenglonesDibujados = clave;
     }
-    struct EnVista
-    {
-        int d;
-        int arriba;
-    };
-    std::vector<EnVista> enVista;
-    QRegion bandas;
-    for (int d = 0; d <= UltimoRenglon && d < Renglones.size(); ++d) {
+    std::vector<RenglonEnCuadro> enVista;
+    QHash<int, RenglonDibujado> dibujados;
+    for (int d = 0; d <= UltimoRenglon && d < Renglones.size() && ventana.isVisible(); ++d) {
         const int arriba = static_cast<int>(Redondear(y + d * h));
-        if (Renglones[d].isEmpty() || arriba < -h || arriba > zona.height() || !ventana.isVisible())
+        if (Renglones[d].isEmpty() || arriba < -h || arriba > zona.height())
             continue;
-        enVista.push_back({d, arriba});
-        bandas += QRect(0, arriba, zona.width(), altoRenglon);
-    }
-    const QRegion cambio =
-        (entero ? QRegion(cuadro.rect()) : (bandas + bandasMostradas)).intersected(cuadro.rect());
-    {
-        QPainter pintor(&cuadro);
-        pintor.setClipRegion(cambio);
-        if (fondoTexto.isNull())
-            pintor.fillRect(cuadro.rect(), ventana.palette().color(QPalette::Window));
-        else
-            pintor.drawImage(0, 0, fondoTexto);
-        QHash<int, QImage> dibujados;
-        for (const EnVista& renglon : enVista) {
-            QImage imagen = renglonesDibujados.value(renglon.d);
-            if (imagen.isNull()) {
-                imagen = QImage(zona.width(), altoRenglon, QImage::Format_ARGB32_Premultiplied);
-                imagen.fill(Qt::transparent);
-                QPainter pintorRenglon(&imagen);
-                Dibujar_Renglon(ventana, Renglones[renglon.d], pintorRenglon, alineacion, zona.width(), 0);
-            }
-            pintor.drawImage(0, renglon.arriba, imagen);
-            dibujados.insert(renglon.d, imagen);
+        auto dibujado = renglonesDibujados.constFind(d);
+        RenglonDibujado renglon;
+        if (dibujado != renglonesDibujados.cend()) {
+            renglon = *dibujado;
+        } else {
+            renglon = Dibujar_Renglon_Una_Vez(ventana, d, alineacion, zona.width(), altoRenglon);
+            if (servidor)
+                renglon.tintaEnServidor = servidor->AgregarTinta(renglon.tinta);
         }
-        renglonesDibujados = std::move(dibujados);
+        dibujados.insert(d, renglon);
+        if (!renglon.tinta.isNull())
+            enVista.push_back({QRect(renglon.origen + QPoint(0, arriba), renglon.tinta.size()), renglon.tinta,
+                               renglon.tintaEnServidor});
     }
-    bandasMostradas = bandas;
-    rectCuadro = zona;
+    Quitar_Tintas_Del_Servidor(renglonesDibujados, dibujados);
+    renglonesDibujados = std::move(dibujados);
+
+    // Only the ink of the lines in sight now and in the frame before changes; the rest of the area
+    // already shows the snapshot. A new snapshot or area renews the whole area.
+    const QRect enArea(QPoint(0, 0), zona.size());
+    const bool entero = !cuadro.existe || este.fondo != mostrado.fondo || este.area != mostrado.area ||
+                        este.visible != mostrado.visible;
+    QRegion cambio;
+    if (entero) {
+        cambio = enArea;
+    } else {
+        for (const RenglonEnCuadro& renglon : cuadro.renglones)
+            cambio += renglon.rect;
+        for (const RenglonEnCuadro& renglon : enVista)
+            cambio += renglon.rect;
+        cambio &= enArea;
+    }
+    cuadro = {true, zona, ventana.palette().color(QPalette::Window), std::move(enVista)};
     mostrado = este;
     ++CuadrosMostrados;
-    if (!cambio.isEmpty())
+    if (cambio.isEmpty())
+        return;
+    if (servidor)
+        servidor->Componer(cambio, Tintas_Colocadas());
+    else
         ventana.repaint(cambio.translated(zona.topLeft()));
 }
 
@@ -225,13 +374,30 @@ void Liberar_Fondo_Texto()
     ++versionFondoTexto;
 }
 
-void Pintar_Cuadro(QPainter& pintor)
+void Pintar_Cuadro(QPainter& pintor, const QRegion& zona)
 {
-    if (!cuadro.isNull())
-        pintor.drawImage(rectCuadro.topLeft(), cuadro, QRect(QPoint(0, 0), rectCuadro.size()));
+    if (!cuadro.existe)
+        return;
+    // Each rectangle is painted with a clip of its own: with a plain rectangle as the clip, the
+    // snapshot and the ink are copied and blended row by row without going through the general
+    // clipping path, which is what keeps a step cheap.
+    pintor.save();
+    const QPoint origen = cuadro.area.topLeft();
+    for (const QRect& rect : zona.intersected(cuadro.area)) {
+        pintor.setClipRect(rect);
+        const QRect enArea = rect.translated(-origen);
+        if (fondoTexto.isNull())
+            pintor.fillRect(rect, cuadro.color);
+        else
+            pintor.drawImage(rect.topLeft(), fondoTexto, enArea);
+        for (const RenglonEnCuadro& renglon : cuadro.renglones)
+            if (renglon.rect.intersects(enArea))
+                pintor.drawImage(renglon.rect.topLeft() + origen, renglon.tinta);
+    }
+    pintor.restore();
 }
 
 bool Cuadro_Cubre(const QRect& zona)
 {
-    return !cuadro.isNull() && rectCuadro.contains(zona);
+    return cuadro.existe && cuadro.area.contains(zona);
 }

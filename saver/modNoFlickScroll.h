@@ -1,7 +1,9 @@
 #pragma once
 // The moving text: the lines of the current tesvo rise through the text area of the saver window.
-// Each step composes the whole area off screen, over a snapshot of the background under it, and puts
-// it on the window with one copy, so the text moves over the picture without flicker.
+// Each step composes the frame off screen, over a snapshot of the background under the area, and puts
+// it on the window with one copy, so the text moves over the picture without flicker: on an X11 display
+// the X server composes it in a pixmap of its own, elsewhere the window's back buffer does. Only the
+// rectangles that hold ink, now or in the frame before, are composed again.
 
 #include "platform/windowing.h"
 
@@ -11,6 +13,7 @@
 
 class frmSSaver;
 class QPainter;
+class QRegion;
 
 // Top of the text block (line 0) relative to the top edge of the text area, in twips.
 extern qint32 PosY;
@@ -29,9 +32,11 @@ void Dibujar_Renglon(frmSSaver& ventana, const QString& renglon, QPainter& cuadr
 // Takes the snapshot of the background buffer under the area.
 void Tomar_Fondo_Texto(frmSSaver& ventana, const platform::Rectangulo& area);
 void Liberar_Fondo_Texto();
+// Lets go of what the display server holds for the frames (when the window goes away).
+void Liberar_Composicion();
 
-// During a paint of the window: puts the latest frame at the text area.
-void Pintar_Cuadro(QPainter& pintor);
+// During a paint of the window: puts the latest frame on the part of `zona` inside the text area.
+void Pintar_Cuadro(QPainter& pintor, const QRegion& zona);
 // True when a frame exists and covers the whole of `zona` (then painting the frame alone is enough).
 bool Cuadro_Cubre(const QRect& zona);
 

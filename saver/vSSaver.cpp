@@ -343,6 +343,7 @@ void Conectar_Show(frmSSaver& ventana)
     QObject::connect(&ventana, &QObject::destroyed, [] {
         ventanaShow = nullptr;
         Liberar_Fondo_Texto();
+        Liberar_Composicion();
     });
     ventana.Paginar = Paginar;
     ventana.Tomar_Fondo_Texto = [&ventana] { Tomar_Fondo_Texto(ventana, AreaTexto); };

@@ -4,7 +4,7 @@ set -euo pipefail
 
 PAQUETES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libcurl4-openssl-dev libsdl2-dev libxcb1-dev
+    qt6-base-dev libcurl4-openssl-dev libsdl2-dev libxcb1-dev libxcb-render0-dev
     libgtest-dev libbenchmark-dev libcpp-httplib-dev
     xvfb xauth x11-utils imagemagick xdotool
     fonts-comic-neue fonts-liberation fonts-dejavu-core

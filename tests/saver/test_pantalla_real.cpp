@@ -6,6 +6,7 @@
 #include "shared/wSSaver.h"
 
 #include <QColor>
+#include <QThread>
 #include <ostream>
 
 namespace {
@@ -92,6 +93,38 @@ TEST_F(PantallaReal, FirstMouseMoveRecordsASmallOneEndsSpaceOnlyPauses)
     EXPECT_FALSE(abisora->waitForFinished(1000)) << "the first move only records the position";
     x.Xdotool({QStringLiteral("mousemove"), QStringLiteral("521"), QStringLiteral("420")});
     EXPECT_TRUE(abisora->waitForFinished(5000)) << "a move of one pixel after that ends the show";
+}
+
+// The display server composes the moving text over the window. When another window that covered part
+// of the show goes away, the screen shows the text exactly where it was (the show is paused with the
+// space bar held, so nothing moves in between).
+TEST_F(PantallaReal, AfterAnotherWindowGoesTheTextIsBackWhereItWas)
+{
+    ServidorX x({{1024, 768}});
+    ASSERT_TRUE(x.Listo());
+    x.Xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("700")});
+    QProcess* abisora = x.Abisora({QStringLiteral("/s")}, entorno);
+    const QRect zona(400, 150, 500, 500);
+    ASSERT_TRUE(EsperarShow(x, zona));
+    auto oscuro = [](QRgb p) { return qGray(p) < 80; };
+    ASSERT_TRUE(ServidorX::Esperar([&] { return Proporcion(x.Captura(), zona, oscuro) > 0.003; }))
+        << "the text rises into sight";
+
+    x.Xdotool({QStringLiteral("keydown"), QStringLiteral("space")});
+    QThread::msleep(300);
+    const QImage antes = x.Captura();
+    QProcess* tapa = x.Iniciar(QStringLiteral("xmessage"),
+                               {QStringLiteral("-geometry"), QStringLiteral("560x560+400+120"),
+                                QStringLiteral("Tapa")},
+                               entorno);
+    EXPECT_TRUE(ServidorX::Esperar([&] { return x.Captura() != antes; })) << "the other window shows";
+    tapa->kill();
+    tapa->waitForFinished(3000);
+    QImage despues;
+    EXPECT_TRUE(ServidorX::Esperar([&] { return (despues = x.Captura()) == antes; }, 3000))
+        << "the text is back where it was";
+    x.Xdotool({QStringLiteral("keyup"), QStringLiteral("space")});
+    EXPECT_EQ(abisora->state(), QProcess::Running);
 }
 
 // The preview draws inside the window it is given, at that window's size, and nowhere else; when that

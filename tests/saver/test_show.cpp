@@ -9,6 +9,8 @@
 #include "shared/Catalogo.h"
 #include "shared/Opciones.h"
 
+#include <QScreen>
+#include <QTest>
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
@@ -307,6 +309,47 @@ TEST_F(Show, FrameDrawsTheTextOverTheBackgroundInsideTheAreaOnly)
         for (int x = 0; x < pantalla.width(); x += 3)
             if (y < AreaTexto.Top || y >= AreaTexto.Bottom || x < AreaTexto.Left || x >= AreaTexto.Right)
                 ASSERT_EQ(pantalla.pixel(x, y), antes.pixel(x, y)) << x << "," << y;
+}
+
+// Each step repaints only what holds ink now or held it in the step before; what the window then
+// shows must be what painting the whole window shows, at a speed of one pixel a step and at a speed
+// that rounds to two or three.
+TEST_F(Show, StepByStepTheWindowShowsWhatAWholePaintShows)
+{
+    QStringList parrafos;
+    for (int i = 0; i < 6; ++i)
+        parrafos << QStringLiteral("El pulpo cambia de color en un instante y se esconde entre las rocas; "
+                                   "tiene tres corazones y la sangre azul. Parrafo %1.")
+                        .arg(i);
+    Tesvo(1, Pagina(QStringLiteral("Uno"), {}, {}, parrafos.join(QStringLiteral("</p><p>"))));
+    frmSSaver& v = Ventana();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    Mostrar_Tesvo(1);
+    v.repaint();
+    Tomar_Fondo_Texto(v, AreaTexto);
+    // What the screen shows of the window (the offscreen display keeps what was put on it).
+    auto enVentana = [&v] { return v.screen()->grabWindow(v.winId()).toImage(); };
+    const QRect area(AreaTexto.Left, AreaTexto.Top, AreaTexto.Right - AreaTexto.Left,
+                     AreaTexto.Bottom - AreaTexto.Top);
+    int conTexto = 0; // comparisons made while text was in sight
+    for (const qint16 paso : {15, 38}) {
+        SCOPED_TRACE(paso);
+        MovimientoIniciado = false;
+        for (int n = 1; n <= 360; ++n) {
+            Mover_Texto(v, AreaTexto, paso, 1);
+            if (n % 60 != 0)
+                continue;
+            const QImage mostrada = enVentana().copy(area).convertToFormat(QImage::Format_RGB32);
+            const QImage entera = Pantalla().copy(area);
+            ASSERT_EQ(mostrada, entera) << "after step " << n;
+            int oscuros = 0;
+            for (int y = 0; y < entera.height(); ++y)
+                for (int x = 0; x < entera.width(); x += 2)
+                    oscuros += qGray(entera.pixel(x, y)) < 60 ? 1 : 0;
+            conTexto += oscuros > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(conTexto, 8);
 }
 
 TEST_F(Show, SlowSpeedsDoNotRepeatIdenticalFrames)

@@ -1,0 +1,276 @@
+// Frames composed by the X server with the RENDER extension: the background and each line's ink live in
+// server pixmaps, a frame is composed into a back pixmap and copied onto the window.
+#include "platform/windowing.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <xcb/render.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace platform {
+
+namespace {
+
+xcb_connection_t* Conexion()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Asks a question of the server and returns its answer (null on error), freed with std::free.
+template <typename Respuesta, typename Cookie, typename Leer>
+std::unique_ptr<Respuesta, decltype(&std::free)> Preguntar(xcb_connection_t* c, Cookie cookie, Leer leer)
+{
+    return {leer(c, cookie, nullptr), &std::free};
+}
+
+// The 32-bit layout of a depth in the server's image formats, or false when its pixels are not
+// 32 bits wide.
+bool Pixeles32(const xcb_setup_t* setup, quint8 profundidad)
+{
+    xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup);
+    for (; f.rem; xcb_format_next(&f))
+        if (f.data->depth == profundidad)
+            return f.data->bits_per_pixel == 32;
+    return false;
+}
+
+// The RENDER picture formats for the window's visual and for 32-bit premultiplied ARGB.
+struct Formatos
+{
+    xcb_render_pictformat_t ventana = 0;
+    xcb_render_pictformat_t argb = 0;
+};
+
+Formatos Buscar_Formatos(xcb_connection_t* c, xcb_visualid_t visual)
+{
+    Formatos f;
+    auto r = Preguntar<xcb_render_query_pict_formats_reply_t>(c, xcb_render_query_pict_formats(c),
+                                                               xcb_render_query_pict_formats_reply);
+    if (!r)
+        return f;
+    xcb_render_pictforminfo_iterator_t i = xcb_render_query_pict_formats_formats_iterator(r.get());
+    for (; i.rem; xcb_render_pictforminfo_next(&i)) {
+        const xcb_render_pictforminfo_t& p = *i.data;
+        if (p.type == XCB_RENDER_PICT_TYPE_DIRECT && p.depth == 32 && p.direct.alpha_shift == 24 &&
+            p.direct.alpha_mask == 0xff && p.direct.red_shift == 16 && p.direct.red_mask == 0xff &&
+            p.direct.green_shift == 8 && p.direct.green_mask == 0xff && p.direct.blue_shift == 0 &&
+            p.direct.blue_mask == 0xff)
+            f.argb = p.id;
+    }
+    xcb_render_pictscreen_iterator_t s = xcb_render_query_pict_formats_screens_iterator(r.get());
+    for (; s.rem; xcb_render_pictscreen_next(&s)) {
+        xcb_render_pictdepth_iterator_t d = xcb_render_pictscreen_depths_iterator(s.data);
+        for (; d.rem; xcb_render_pictdepth_next(&d)) {
+            xcb_render_pictvisual_iterator_t v = xcb_render_pictdepth_visuals_iterator(d.data);
+            for (; v.rem; xcb_render_pictvisual_next(&v))
+                if (v.data->visual == visual)
+                    f.ventana = v.data->format;
+        }
+    }
+    return f;
+}
+
+std::vector<xcb_rectangle_t> Rectangulos(const QRegion& region, QPoint desplazamiento = {})
+{
+    std::vector<xcb_rectangle_t> lista;
+    for (const QRect& r : region)
+        lista.push_back({static_cast<qint16>(r.x() + desplazamiento.x()),
+                         static_cast<qint16>(r.y() + desplazamiento.y()), static_cast<quint16>(r.width()),
+                         static_cast<quint16>(r.height())});
+    return lista;
+}
+
+} // namespace
+
+struct ComposicionEnServidor::Datos
+{
+    xcb_connection_t* c = nullptr;
+    xcb_window_t ventana = 0;
+    QRect area;
+    quint8 profundidad = 0;
+    Formatos formatos;
+    xcb_pixmap_t trasero = 0; // the frame being composed
+    xcb_render_picture_t imagenTrasera = 0;
+    xcb_gcontext_t gc = 0; // copies the frame onto the window
+    xcb_pixmap_t fondo = 0;
+    xcb_render_picture_t imagenFondo = 0;
+    xcb_render_color_t color{};
+    struct Tinta
+    {
+        xcb_pixmap_t pixmap = 0;
+        xcb_render_picture_t imagen = 0;
+        QSize tamano;
+    };
+    std::map<quint32, Tinta> tintas;
+
+    // The server's resources are freed only while the connection they belong to is still open.
+    bool Vigente() const { return c && Conexion() == c; }
+
+    // Puts 32-bit pixels into a pixmap, in strips that fit the largest request the server takes.
+    void Subir(xcb_pixmap_t destino, quint8 prof, const QImage& imagen)
+    {
+        // A graphics context of the pixmap's own depth, with no clipping, for this upload only.
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        xcb_create_gc(c, gc, destino, 0, nullptr);
+        const quint32 maximo = xcb_get_maximum_request_length(c) * 4;
+        const qsizetype fila = imagen.width() * 4;
+        const int filasPorPedido = qMax<qsizetype>(1, (maximo - 64) / qMax<qsizetype>(1, fila));
+        for (int y = 0; y < imagen.height(); y += filasPorPedido) {
+            const int filas = qMin(filasPorPedido, imagen.height() - y);
+            QByteArray datos;
+            datos.reserve(fila * filas);
+            for (int i = 0; i < filas; ++i)
+                datos.append(reinterpret_cast<const char*>(imagen.constScanLine(y + i)), fila);
+            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, destino, gc, imagen.width(), filas, 0, y, 0, prof,
+                          datos.size(), reinterpret_cast<const quint8*>(datos.constData()));
+        }
+        xcb_free_gc(c, gc);
+    }
+
+    void Liberar_Fondo()
+    {
+        if (imagenFondo)
+            xcb_render_free_picture(c, imagenFondo);
+        if (fondo)
+            xcb_free_pixmap(c, fondo);
+        imagenFondo = 0;
+        fondo = 0;
+    }
+};
+
+std::unique_ptr<ComposicionEnServidor> ComposicionEnServidor::Crear(QWidget* ventana, const QRect& area)
+{
+    xcb_connection_t* c = Conexion();
+    if (!c || !ventana || area.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    const xcb_query_extension_reply_t* render = xcb_get_extension_data(c, &xcb_render_id);
+    if (!render || !render->present)
+        return nullptr;
+    const auto id = static_cast<xcb_window_t>(ventana->winId());
+    auto atributos = Preguntar<xcb_get_window_attributes_reply_t>(c, xcb_get_window_attributes(c, id),
+                                                                   xcb_get_window_attributes_reply);
+    auto geometria = Preguntar<xcb_get_geometry_reply_t>(c, xcb_get_geometry(c, id), xcb_get_geometry_reply);
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    // Images are handed over as Qt keeps them in memory: 32-bit words, least significant byte first.
+    if (!atributos || !geometria || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
+        !Pixeles32(setup, geometria->depth) || !Pixeles32(setup, 32) ||
+        (geometria->depth != 24 && geometria->depth != 32))
+        return nullptr;
+    auto d = std::make_unique<Datos>();
+    d->c = c;
+    d->ventana = id;
+    d->area = area;
+    d->profundidad = geometria->depth;
+    d->formatos = Buscar_Formatos(c, atributos->visual);
+    if (!d->formatos.ventana || !d->formatos.argb)
+        return nullptr;
+    d->trasero = xcb_generate_id(c);
+    xcb_create_pixmap(c, d->profundidad, d->trasero, id, area.width(), area.height());
+    d->imagenTrasera = xcb_generate_id(c);
+    xcb_render_create_picture(c, d->imagenTrasera, d->trasero, d->formatos.ventana, 0, nullptr);
+    d->gc = xcb_generate_id(c);
+    const quint32 sinExposicion = 0;
+    xcb_create_gc(c, d->gc, d->trasero, XCB_GC_GRAPHICS_EXPOSURES, &sinExposicion);
+    return std::unique_ptr<ComposicionEnServidor>(new ComposicionEnServidor(std::move(d)));
+}
+
+ComposicionEnServidor::ComposicionEnServidor(std::unique_ptr<Datos> datos) : d(std::move(datos)) {}
+
+ComposicionEnServidor::~ComposicionEnServidor()
+{
+    if (!d->Vigente())
+        return;
+    for (const auto& [numero, tinta] : d->tintas) {
+        xcb_render_free_picture(d->c, tinta.imagen);
+        xcb_free_pixmap(d->c, tinta.pixmap);
+    }
+    d->Liberar_Fondo();
+    xcb_render_free_picture(d->c, d->imagenTrasera);
+    xcb_free_pixmap(d->c, d->trasero);
+    xcb_free_gc(d->c, d->gc);
+    xcb_flush(d->c);
+}
+
+QRect ComposicionEnServidor::Area() const
+{
+    return d->area;
+}
+
+void ComposicionEnServidor::PonerFondo(const QImage& fondo, const QColor& color)
+{
+    d->Liberar_Fondo();
+    const QColor c = color.toRgb();
+    d->color = {static_cast<quint16>(c.red() * 257), static_cast<quint16>(c.green() * 257),
+                static_cast<quint16>(c.blue() * 257), 0xffff};
+    if (fondo.isNull())
+        return;
+    const QImage imagen = fondo.convertToFormat(QImage::Format_RGB32);
+    d->fondo = xcb_generate_id(d->c);
+    xcb_create_pixmap(d->c, d->profundidad, d->fondo, d->ventana, imagen.width(), imagen.height());
+    d->Subir(d->fondo, d->profundidad, imagen);
+    d->imagenFondo = xcb_generate_id(d->c);
+    xcb_render_create_picture(d->c, d->imagenFondo, d->fondo, d->formatos.ventana, 0, nullptr);
+}
+
+quint32 ComposicionEnServidor::AgregarTinta(const QImage& tinta)
+{
+    if (tinta.isNull())
+        return 0;
+    const QImage imagen = tinta.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    Datos::Tinta t;
+    t.tamano = imagen.size();
+    t.pixmap = xcb_generate_id(d->c);
+    xcb_create_pixmap(d->c, 32, t.pixmap, d->ventana, imagen.width(), imagen.height());
+    d->Subir(t.pixmap, 32, imagen);
+    t.imagen = xcb_generate_id(d->c);
+    xcb_render_create_picture(d->c, t.imagen, t.pixmap, d->formatos.argb, 0, nullptr);
+    d->tintas[t.imagen] = t;
+    return t.imagen;
+}
+
+void ComposicionEnServidor::QuitarTinta(quint32 tinta)
+{
+    const auto t = d->tintas.find(tinta);
+    if (t == d->tintas.end())
+        return;
+    xcb_render_free_picture(d->c, t->second.imagen);
+    xcb_free_pixmap(d->c, t->second.pixmap);
+    d->tintas.erase(t);
+}
+
+void ComposicionEnServidor::Componer(const QRegion& cambio, const std::vector<TintaColocada>& tintas)
+{
+    const QRegion zona = cambio.intersected(QRect(QPoint(0, 0), d->area.size()));
+    if (zona.isEmpty())
+        return;
+    const QRect caja = zona.boundingRect();
+    const std::vector<xcb_rectangle_t> rects = Rectangulos(zona);
+    xcb_render_set_picture_clip_rectangles(d->c, d->imagenTrasera, 0, 0, rects.size(), rects.data());
+    if (d->imagenFondo)
+        xcb_render_composite(d->c, XCB_RENDER_PICT_OP_SRC, d->imagenFondo, XCB_NONE, d->imagenTrasera, caja.x(),
+                             caja.y(), 0, 0, caja.x(), caja.y(), caja.width(), caja.height());
+    else
+        xcb_render_fill_rectangles(d->c, XCB_RENDER_PICT_OP_SRC, d->imagenTrasera, d->color, rects.size(),
+                                   rects.data());
+    for (const TintaColocada& colocada : tintas) {
+        const auto t = d->tintas.find(colocada.tinta);
+        if (t == d->tintas.end() || !caja.intersects(QRect(colocada.lugar, t->second.tamano)))
+            continue;
+        xcb_render_composite(d->c, XCB_RENDER_PICT_OP_OVER, t->second.imagen, XCB_NONE, d->imagenTrasera, 0, 0, 0,
+                             0, colocada.lugar.x(), colocada.lugar.y(), t->second.tamano.width(),
+                             t->second.tamano.height());
+    }
+    // The frame goes onto the window in one copy, limited to what changed.
+    const std::vector<xcb_rectangle_t> enVentana = Rectangulos(zona, d->area.topLeft());
+    xcb_set_clip_rectangles(d->c, XCB_CLIP_ORDERING_UNSORTED, d->gc, 0, 0, enVentana.size(), enVentana.data());
+    xcb_copy_area(d->c, d->trasero, d->ventana, d->gc, caja.x(), caja.y(), caja.x() + d->area.x(),
+                  caja.y() + d->area.y(), caja.width(), caja.height());
+    xcb_flush(d->c);
+}
+
+} // namespace platform

@@ -1,0 +1,168 @@
+// Frames composed by the X server, read back from the screen and compared with the same frames painted
+// here with Qt.
+#include "common/ServidorX.h"
+#include "platform/windowing.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The test programs run without a display; the frames are checked in a copy of this program started
+// on a private X server with this variable set.
+constexpr char kEnX[] = "ABISORA_COMPOSICION_EN_X";
+
+QImage Fondo(QSize tamano)
+{
+    QImage imagen(tamano, QImage::Format_RGB32);
+    for (int y = 0; y < tamano.height(); ++y)
+        for (int x = 0; x < tamano.width(); ++x)
+            imagen.setPixel(x, y, qRgb(x * 255 / tamano.width(), y * 255 / tamano.height(), (x * 7 + y) % 256));
+    return imagen;
+}
+
+// Anti-aliased text and a half-transparent band: every degree of transparency.
+QImage Tinta()
+{
+    QImage imagen(90, 30, QImage::Format_ARGB32_Premultiplied);
+    imagen.fill(Qt::transparent);
+    QPainter pintor(&imagen);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    QFont fuente;
+    fuente.setPixelSize(22);
+    pintor.setFont(fuente);
+    pintor.setPen(QColor(10, 20, 90));
+    pintor.drawText(imagen.rect(), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Mar @"));
+    pintor.fillRect(QRect(0, 24, 90, 6), QColor(200, 40, 40, 128));
+    return imagen;
+}
+
+struct Colocada
+{
+    const QImage* tinta;
+    QPoint lugar;
+};
+
+QImage Esperado(const QImage& fondo, const std::vector<Colocada>& tintas)
+{
+    QImage imagen = fondo.copy();
+    QPainter pintor(&imagen);
+    for (const Colocada& c : tintas)
+        pintor.drawImage(c.lugar, *c.tinta);
+    return imagen;
+}
+
+// The largest difference of one colour channel between two pictures of the same size.
+int Diferencia(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int mayor = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            mayor = std::max({mayor, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return mayor;
+}
+
+TEST(ComposicionEnServidor, NoServerCompositionWithoutAnX11Display)
+{
+    if (qEnvironmentVariableIsSet(kEnX))
+        GTEST_SKIP();
+    QWidget ventana;
+    ventana.resize(100, 100);
+    ventana.show();
+    EXPECT_EQ(platform::ComposicionEnServidor::Crear(&ventana, QRect(0, 0, 50, 50)), nullptr);
+}
+
+TEST(ComposicionEnServidor, FramesOnTheScreenMatchTheSameFramesPaintedHere)
+{
+    if (!qEnvironmentVariableIsSet(kEnX)) {
+        ServidorX x({{320, 240}});
+        ASSERT_TRUE(x.Listo());
+        QProcess copia;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("DISPLAY"), x.Display());
+        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        entorno.insert(QString::fromLatin1(kEnX), QStringLiteral("1"));
+        copia.setProcessEnvironment(entorno);
+        copia.setProcessChannelMode(QProcess::MergedChannels);
+        copia.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ComposicionEnServidor.FramesOnTheScreenMatchTheSameFramesPaintedHere")});
+        ASSERT_TRUE(copia.waitForFinished(60000));
+        const QByteArray salida = copia.readAll();
+        EXPECT_EQ(copia.exitCode(), 0) << salida.constData();
+        EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.constData();
+        return;
+    }
+
+    QWidget ventana;
+    QPalette paleta = ventana.palette();
+    paleta.setColor(QPalette::Window, Qt::black);
+    ventana.setPalette(paleta);
+    ventana.setAutoFillBackground(true);
+    ventana.setGeometry(0, 0, 300, 200);
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    QTest::qWait(200);
+    const QRect area(30, 20, 200, 150);
+    auto leer = [&] {
+        return ventana.screen()
+            ->grabWindow(ventana.winId(), 0, 0, ventana.width(), ventana.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+
+    auto servidor = platform::ComposicionEnServidor::Crear(&ventana, area);
+    ASSERT_NE(servidor, nullptr);
+    EXPECT_EQ(servidor->Area(), area);
+    const QImage fondo = Fondo(area.size());
+    const QImage tinta = Tinta();
+    servidor->PonerFondo(fondo, Qt::black);
+    const quint32 n = servidor->AgregarTinta(tinta);
+    ASSERT_NE(n, 0u);
+    const QRect todo(QPoint(0, 0), area.size());
+
+    // A whole frame, with the ink partly outside the area.
+    servidor->Componer(todo, {{n, {10, 40}}, {n, {150, 130}}});
+    QImage pantalla = leer();
+    EXPECT_LE(Diferencia(pantalla.copy(area), Esperado(fondo, {{&tinta, {10, 40}}, {&tinta, {150, 130}}})), 2);
+    // Nothing outside the area is touched.
+    EXPECT_EQ(pantalla.pixel(area.left() - 1, area.top() + 50), qRgb(0, 0, 0));
+    EXPECT_EQ(pantalla.pixel(area.right() + 1, area.bottom()), qRgb(0, 0, 0));
+    EXPECT_EQ(pantalla.pixel(area.left() + 170, area.bottom() + 1), qRgb(0, 0, 0));
+
+    // The next frame, the ink one pixel higher, composed only where it is and where it was: nothing of
+    // the old ink stays.
+    const QRegion cambio = QRegion(QRect(QPoint(10, 40), tinta.size())) + QRect(QPoint(10, 39), tinta.size()) +
+                           QRect(QPoint(150, 130), tinta.size()) + QRect(QPoint(150, 129), tinta.size());
+    servidor->Componer(cambio, {{n, {10, 39}}, {n, {150, 129}}});
+    const QImage siguiente = Esperado(fondo, {{&tinta, {10, 39}}, {&tinta, {150, 129}}});
+    EXPECT_LE(Diferencia(leer().copy(area), siguiente), 2);
+
+    // Only the region given changes: a new background composed on one rectangle shows there alone.
+    QImage rojo(area.size(), QImage::Format_RGB32);
+    rojo.fill(Qt::red);
+    servidor->PonerFondo(rojo, Qt::black);
+    servidor->Componer(QRect(0, 0, 50, 30), {{n, {10, 39}}});
+    QImage mezcla = siguiente.copy();
+    QPainter(&mezcla).drawImage(QPoint(0, 0), Esperado(rojo, {{&tinta, {10, 39}}}), QRect(0, 0, 50, 30));
+    EXPECT_LE(Diferencia(leer().copy(area), mezcla), 2);
+
+    // No background picture: the colour; an ink taken back is no longer drawn.
+    servidor->PonerFondo(QImage(), QColor(0, 128, 0));
+    servidor->QuitarTinta(n);
+    servidor->Componer(todo, {{n, {10, 39}}});
+    QImage verde(area.size(), QImage::Format_RGB32);
+    verde.fill(QColor(0, 128, 0));
+    EXPECT_EQ(Diferencia(leer().copy(area), verde), 0);
+}
+
+} // namespace
