@@ -1,4 +1,5 @@
 #include "platform/windowing.h"
+#include "platform/linux/conexion_x11.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
@@ -22,14 +23,14 @@
 
 namespace platform {
 
-namespace {
-bool incrustada = false;
-
 xcb_connection_t* ConexionX11()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
 }
+
+namespace {
+bool incrustada = false;
 } // namespace
 
 double TwipsPorPixelX()

@@ -1,6 +1,7 @@
 // Frames composed by the X server with the RENDER extension: the background and each line's ink live in
 // server pixmaps, a frame is composed into a back pixmap and copied onto the window.
 #include "platform/windowing.h"
+#include "platform/linux/conexion_x11.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -14,12 +15,6 @@
 namespace platform {
 
 namespace {
-
-xcb_connection_t* Conexion()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // Asks a question of the server and returns its answer (null on error), freed with std::free.
 template <typename Respuesta, typename Cookie, typename Leer>
@@ -109,7 +104,7 @@ struct ComposicionEnServidor::Datos
     std::map<quint32, Tinta> tintas;
 
     // The server's resources are freed only while the connection they belong to is still open.
-    bool Vigente() const { return c && Conexion() == c; }
+    bool Vigente() const { return c && ConexionX11() == c; }
 
     // Puts 32-bit pixels into a pixmap, in strips that fit the largest request the server takes.
     void Subir(xcb_pixmap_t destino, quint8 prof, const QImage& imagen)
@@ -145,7 +140,7 @@ struct ComposicionEnServidor::Datos
 
 std::unique_ptr<ComposicionEnServidor> ComposicionEnServidor::Crear(QWidget* ventana, const QRect& area)
 {
-    xcb_connection_t* c = Conexion();
+    xcb_connection_t* c = ConexionX11();
     if (!c || !ventana || area.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     const xcb_query_extension_reply_t* render = xcb_get_extension_data(c, &xcb_render_id);
