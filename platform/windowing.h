@@ -90,7 +90,7 @@ class ComposicionEnServidor
 public:
     // Null when the window's display cannot compose frames (not an X11 display, no RENDER extension,
     // a pixel layout other than 32-bit true colour); then the caller paints the frames itself.
-    static std::unique_ptr<ComposicionEnServidor> Crear(QWidget* ventana, const QRect& area);
+    static std::unique_ptr<ComposicionEnServidor> Crear(const QWidget* ventana, const QRect& area);
     ~ComposicionEnServidor();
     ComposicionEnServidor(const ComposicionEnServidor&) = delete;
     ComposicionEnServidor& operator=(const ComposicionEnServidor&) = delete;

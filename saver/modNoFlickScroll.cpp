@@ -48,8 +48,7 @@ QString claveRenglonesDibujados;
 struct RenglonEnCuadro
 {
     QRect rect;
-    QImage tinta;
-    quint32 tintaEnServidor = 0;
+    RenglonDibujado dibujado;
 };
 struct Cuadro
 {
@@ -170,7 +169,7 @@ std::vector<platform::ComposicionEnServidor::TintaColocada> Tintas_Colocadas()
 {
     std::vector<platform::ComposicionEnServidor::TintaColocada> tintas;
     for (const RenglonEnCuadro& renglon : cuadro.renglones)
-        tintas.push_back({renglon.tintaEnServidor, renglon.rect.topLeft()});
+        tintas.push_back({renglon.dibujado.tintaEnServidor, renglon.rect.topLeft()});
     return tintas;
 }
 
@@ -206,7 +205,7 @@ void Preparar_Servidor(const frmSSaver& ventana, const QRect& zona)
     Liberar_Composicion();
     if (!ventana.isVisible())
         return;
-    servidor = platform::ComposicionEnServidor::Crear(const_cast<frmSSaver*>(&ventana), zona);
+    servidor = platform::ComposicionEnServidor::Crear(&ventana, zona);
     ventanaServidor = servidor ? &ventana : nullptr;
     zonaSinServidor = servidor ? QRect() : zona;
     if (servidor && ventana.windowHandle()) {
@@ -264,7 +263,6 @@ void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32
     if (servidor && fondoEnServidor != versionFondoTexto) {
         servidor->PonerFondo(fondoTexto, ventana.palette().color(QPalette::Window));
         fondoEnServidor = versionFondoTexto;
-        cuadro.existe = false; // the whole area is composed again
     }
     const double h = Alto_Renglon_Twips(ventana) / ventana.ty();
     const int altoRenglon = qMax(1, static_cast<int>(Redondear(h)));
@@ -297,8 +295,7 @@ void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32
         }
         dibujados.insert(d, renglon);
         if (!renglon.tinta.isNull())
-            enVista.push_back({QRect(renglon.origen + QPoint(0, arriba), renglon.tinta.size()), renglon.tinta,
-                               renglon.tintaEnServidor});
+            enVista.push_back({QRect(renglon.origen + QPoint(0, arriba), renglon.tinta.size()), renglon});
     }
     Quitar_Tintas_Del_Servidor(renglonesDibujados, dibujados);
     renglonesDibujados = std::move(dibujados);
@@ -392,7 +389,7 @@ void Pintar_Cuadro(QPainter& pintor, const QRegion& zona)
             pintor.drawImage(rect.topLeft(), fondoTexto, enArea);
         for (const RenglonEnCuadro& renglon : cuadro.renglones)
             if (renglon.rect.intersects(enArea))
-                pintor.drawImage(renglon.rect.topLeft() + origen, renglon.tinta);
+                pintor.drawImage(renglon.rect.topLeft() + origen, renglon.dibujado.tinta);
     }
     pintor.restore();
 }

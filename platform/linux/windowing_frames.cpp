@@ -23,8 +23,7 @@ std::unique_ptr<Respuesta, decltype(&std::free)> Preguntar(xcb_connection_t* c, 
     return {leer(c, cookie, nullptr), &std::free};
 }
 
-// The 32-bit layout of a depth in the server's image formats, or false when its pixels are not
-// 32 bits wide.
+// True when the server keeps the pixels of images of this depth in 32 bits.
 bool Pixeles32(const xcb_setup_t* setup, quint8 profundidad)
 {
     xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup);
@@ -70,12 +69,11 @@ Formatos Buscar_Formatos(xcb_connection_t* c, xcb_visualid_t visual)
     return f;
 }
 
-std::vector<xcb_rectangle_t> Rectangulos(const QRegion& region, QPoint desplazamiento = {})
+std::vector<xcb_rectangle_t> Rectangulos(const QRegion& region)
 {
     std::vector<xcb_rectangle_t> lista;
     for (const QRect& r : region)
-        lista.push_back({static_cast<qint16>(r.x() + desplazamiento.x()),
-                         static_cast<qint16>(r.y() + desplazamiento.y()), static_cast<quint16>(r.width()),
+        lista.push_back({static_cast<qint16>(r.x()), static_cast<qint16>(r.y()), static_cast<quint16>(r.width()),
                          static_cast<quint16>(r.height())});
     return lista;
 }
@@ -138,7 +136,7 @@ struct ComposicionEnServidor::Datos
     }
 };
 
-std::unique_ptr<ComposicionEnServidor> ComposicionEnServidor::Crear(QWidget* ventana, const QRect& area)
+std::unique_ptr<ComposicionEnServidor> ComposicionEnServidor::Crear(const QWidget* ventana, const QRect& area)
 {
     xcb_connection_t* c = ConexionX11();
     if (!c || !ventana || area.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -260,9 +258,10 @@ void ComposicionEnServidor::Componer(const QRegion& cambio, const std::vector<Ti
                              0, colocada.lugar.x(), colocada.lugar.y(), t->second.tamano.width(),
                              t->second.tamano.height());
     }
-    // The frame goes onto the window in one copy, limited to what changed.
-    const std::vector<xcb_rectangle_t> enVentana = Rectangulos(zona, d->area.topLeft());
-    xcb_set_clip_rectangles(d->c, XCB_CLIP_ORDERING_UNSORTED, d->gc, 0, 0, enVentana.size(), enVentana.data());
+    // The frame goes onto the window in one copy, limited to what changed (the same rectangles, placed
+    // at the area's corner).
+    xcb_set_clip_rectangles(d->c, XCB_CLIP_ORDERING_UNSORTED, d->gc, d->area.x(), d->area.y(), rects.size(),
+                            rects.data());
     xcb_copy_area(d->c, d->trasero, d->ventana, d->gc, caja.x(), caja.y(), caja.x() + d->area.x(),
                   caja.y() + d->area.y(), caja.width(), caja.height());
     xcb_flush(d->c);
