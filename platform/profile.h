@@ -5,11 +5,17 @@
 // A file is made of section lines "[name]" followed by "key=value" lines. Section and key names are
 // compared without regard to case; a name met twice counts by its first occurrence. Paths may use "\".
 //
-// Every write replaces the file as a whole (write to a temporary file, then rename), so that a reader
-// in another process never sees half a file. Reads are served from a parse of the file that is kept
-// until the file changes on disk, so reading many keys does not re-read the file for each key.
+// Every write replaces the file as a whole (write to a new file beside it, then rename), so that a
+// reader in another process never sees half a file. Reads are served from a parse of the file that is
+// kept until the file changes on disk, so reading many keys does not re-read the file for each key; a
+// write updates that parse instead of parsing the new file again.
+//
+// Only a regular file of at most 16 MB is a profile file: a symbolic link, a folder, a pipe or a device
+// under the name reads as no file and is never written through, nor replaced.
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace platform {
@@ -28,5 +34,13 @@ QByteArray GetPrivateProfileStringA(const QByteArray& seccion, const QByteArray&
 // instance when its folder does not exist) or when a name could not be written as a name.
 bool WritePrivateProfileStringA(const QByteArray& seccion, const QByteArray& clave, const QByteArray& valor,
                                 const QString& archivo);
+
+// True when a profile file is under that name: a regular file, not a link, of at most 16 MB.
+bool ExisteArchivoPerfil(const QString& archivo);
+
+// Stores several keys of one section with one replace of the file, each as WritePrivateProfileStringA
+// would, in the order given. Nothing is written when a name could not be written as a name.
+bool GrabarClavesPerfil(const QByteArray& seccion, const QList<QPair<QByteArray, QByteArray>>& claves,
+                        const QString& archivo);
 
 } // namespace platform

@@ -54,7 +54,7 @@ QString Ruta_Catalogo(const QString& carpetaArchivos)
 
 bool Existe_Catalogo(const QString& carpetaArchivos)
 {
-    return platform::ExisteArchivo(Ruta_Catalogo(carpetaArchivos));
+    return platform::ExisteArchivoPerfil(Ruta_Catalogo(carpetaArchivos));
 }
 
 QString Seccion_Tesvo(qint16 numero)
@@ -94,6 +94,15 @@ bool Grabar_Catalogo(const QString& carpetaArchivos, const QString& seccion, con
 {
     return platform::WritePrivateProfileStringA(Codificar_1252(seccion), Codificar_1252(clave),
                                                 Codificar_1252(valor), Ruta_Catalogo(carpetaArchivos));
+}
+
+bool Grabar_Claves_Catalogo(const QString& carpetaArchivos, const QString& seccion,
+                            const QList<QPair<QString, QString>>& claves)
+{
+    QList<QPair<QByteArray, QByteArray>> enBytes;
+    for (const auto& [clave, valor] : claves)
+        enBytes.append({Codificar_1252(clave), Codificar_1252(valor)});
+    return platform::GrabarClavesPerfil(Codificar_1252(seccion), enBytes, Ruta_Catalogo(carpetaArchivos));
 }
 
 bool Grabar_Numero_Catalogo(const QString& carpetaArchivos, const QString& seccion, const QString& clave,

@@ -1,9 +1,11 @@
 #pragma once
 // The catalogue file "Abisora.ini" in the files folder: the index of the tesvo cache and the record of
-// the download runs. Every access goes key by key through the profile operations; the text is
-// Windows-1252 on disk.
+// the download runs. Every access goes through the profile operations, key by key or a section's keys
+// together; the text is Windows-1252 on disk.
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QtGlobal>
 
@@ -55,6 +57,10 @@ QDate Leer_Fecha_Catalogo(const QString& carpetaArchivos, const QString& clave);
 // Writes one key; a failure is not reported (the result is for tests).
 bool Grabar_Catalogo(const QString& carpetaArchivos, const QString& seccion, const QString& clave,
                      const QString& valor);
+// Writes the keys of one section with one replace of the file, in the order given; the keys that were
+// already in the section keep their lines, the others follow its last line.
+bool Grabar_Claves_Catalogo(const QString& carpetaArchivos, const QString& seccion,
+                            const QList<QPair<QString, QString>>& claves);
 bool Grabar_Numero_Catalogo(const QString& carpetaArchivos, const QString& seccion, const QString& clave,
                             qint16 numero);
 bool Grabar_Fecha_Catalogo(const QString& carpetaArchivos, const QString& clave, const QDate& fecha);

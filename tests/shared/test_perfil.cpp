@@ -6,8 +6,13 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <atomic>
+#include <functional>
 #include <thread>
+
+#include <sys/stat.h>
 
 using platform::GetPrivateProfileStringA;
 using platform::WritePrivateProfileStringA;
@@ -217,6 +222,125 @@ TEST_F(Perfil, ReaderBesideAWriterNeverSeesAPartialFile)
     escritor.join();
     EXPECT_GT(lecturas, 0);
     EXPECT_EQ(fallos, 0);
+}
+
+// What is under the file's name when it is not a regular file of the program's own.
+struct CasoNoRegular
+{
+    const char* nombre;
+    std::function<void(const QString& archivo, const QString& fuera)> plantar;
+};
+
+void PrintTo(const CasoNoRegular& caso, std::ostream* os)
+{
+    *os << caso.nombre;
+}
+
+class PerfilNoRegular : public Perfil, public ::testing::WithParamInterface<CasoNoRegular>
+{
+};
+
+// A file elsewhere that a link may point at; it must never change.
+const QByteArray kAjeno = "[s]\r\nk=ajeno\r\n";
+
+const CasoNoRegular kNoRegulares[] = {
+    {"LinkToAFileElsewhere", [](const QString& a, const QString& f) { QFile::link(f, a); }},
+    {"LinkToDevZero", [](const QString& a, const QString&) { QFile::link(QStringLiteral("/dev/zero"), a); }},
+    {"Pipe", [](const QString& a, const QString&) { ::mkfifo(QFile::encodeName(a).constData(), 0600); }},
+    {"Folder", [](const QString& a, const QString&) { QDir().mkpath(a); }},
+    {"LargerThan16MB",
+     [](const QString& a, const QString&) {
+         EscribirArchivo(a, "[s]\r\nk=grande\r\n" + QByteArray(16 * 1024 * 1024, ';'));
+     }},
+};
+
+TEST_P(PerfilNoRegular, ReadsAsNoFileAndIsNeverWritten)
+{
+    const QString fuera = entorno.Raiz() + QStringLiteral("/fuera/ajeno.ini");
+    EscribirArchivo(fuera, kAjeno);
+    GetParam().plantar(archivo, fuera);
+    const QStringList antes = QDir(entorno.Raiz()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+    // Neither call may wait on a pipe or read a device without end.
+    EXPECT_EQ(Leer("s", "k", "def"), "def");
+    EXPECT_FALSE(platform::ExisteArchivoPerfil(archivo));
+    EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "nuevo", archivo));
+    EXPECT_FALSE(platform::GrabarClavesPerfil("s", {{"k", "1"}, {"j", "2"}}, archivo));
+
+    EXPECT_EQ(LeerArchivo(fuera), kAjeno);
+    EXPECT_EQ(QDir(entorno.Raiz()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), antes)
+        << "no file left beside it";
+    EXPECT_EQ(QDir(entorno.Raiz() + QStringLiteral("/fuera")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("ajeno.ini")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, PerfilNoRegular, ::testing::ValuesIn(kNoRegulares),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+struct CasoLote
+{
+    const char* nombre;
+    QByteArray antes; // null: no file
+    const char* seccion;
+    QList<QPair<QByteArray, QByteArray>> claves;
+};
+
+void PrintTo(const CasoLote& caso, std::ostream* os)
+{
+    *os << caso.nombre;
+}
+
+class LotePerfil : public Perfil, public ::testing::WithParamInterface<CasoLote>
+{
+};
+
+// Writing a section's keys together leaves the bytes that writing them one by one leaves, and the parse
+// kept after the write reads as a fresh parse of the new file.
+TEST_P(LotePerfil, EqualsKeyByKeyWrites)
+{
+    const CasoLote& caso = GetParam();
+    const QString unoAUno = entorno.Raiz() + QStringLiteral("/uno-a-uno.ini");
+    if (!caso.antes.isNull()) {
+        Escribir(caso.antes);
+        EscribirArchivo(unoAUno, caso.antes);
+        Leer("x", "y"); // the file's parse is kept before the write
+    }
+    ASSERT_TRUE(platform::GrabarClavesPerfil(caso.seccion, caso.claves, archivo));
+    for (const auto& [clave, valor] : caso.claves)
+        ASSERT_TRUE(WritePrivateProfileStringA(caso.seccion, clave, valor, unoAUno));
+    const QByteArray bytes = LeerArchivo(archivo);
+    EXPECT_EQ(bytes, LeerArchivo(unoAUno));
+
+    const QString copia = entorno.Raiz() + QStringLiteral("/copia.ini");
+    EscribirArchivo(copia, bytes);
+    for (const char* seccion : {caso.seccion, "Principal", "Tesvo_001", "s"})
+        for (const char* clave : {"Nombre", "ArchivoHTML", "FaltanArchivos", "Ultimo", "k", "a", "K"})
+            EXPECT_EQ(Leer(seccion, clave), GetPrivateProfileStringA(seccion, clave, "-", 80, copia))
+                << seccion << "/" << clave;
+}
+
+const QList<QPair<QByteArray, QByteArray>> kClavesTesvo = {{"Nombre", "El pulpo"},
+                                                           {"TesvoNro", "2"},
+                                                           {"ArchivoHTML", "\\htmtesvo\\t2.htm"},
+                                                           {"FaltanArchivos", "F"}};
+
+const CasoLote kLotes[] = {
+    {"NewFile", QByteArray(), "Tesvo_002", kClavesTesvo},
+    {"NewSectionAfterUnendedLine", "[Principal]\r\nUltimo=1", "Tesvo_002", kClavesTesvo},
+    {"ExistingSectionSomeKeysPresent", "[Tesvo_002]\nnombre = viejo \n\n[Principal]\r\nUltimo=1\r\n",
+     "tesvo_002", kClavesTesvo},
+    {"SameKeyTwiceLastWins", "[Principal]\r\n", "Tesvo_009", {{"k", "1"}, {"K", " 2 "}, {"a", "x\r\ny"}}},
+    {"SectionLaterDuplicated", "[s]\r\na=1\r\n[S]\r\nk=2\r\n", "s", {{"k", "3"}, {"a", "4"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Casos, LotePerfil, ::testing::ValuesIn(kLotes),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(Perfil, BatchWithAnUnwritableNameWritesNothing)
+{
+    Escribir("[s]\r\nk=1\r\n");
+    EXPECT_FALSE(platform::GrabarClavesPerfil("s", {{"k", "2"}, {"mal=nombre", "3"}}, archivo));
+    EXPECT_EQ(LeerArchivo(archivo), "[s]\r\nk=1\r\n");
 }
 
 } // namespace

@@ -1,13 +1,10 @@
 #include "platform/profile.h"
 
+#include "platform/profile_archivos.h"
 #include "platform/system.h"
 
-#include <QFile>
 #include <QHash>
-#include <QSaveFile>
-
-#include <sys/stat.h>
-#include <time.h>
+#include <QSet>
 
 #include <memory>
 #include <mutex>
@@ -147,37 +144,9 @@ Analisis Analizar(const QByteArray& datos)
     return analisis;
 }
 
-// What identifies one version of a file on disk; an atomic replace always changes it.
-struct Firma
-{
-    dev_t dispositivo = 0;
-    ino_t nodo = 0;
-    off_t tamano = 0;
-    timespec modificado{};
-    timespec cambiado{};
-
-    bool operator==(const Firma& o) const
-    {
-        return dispositivo == o.dispositivo && nodo == o.nodo && tamano == o.tamano &&
-               modificado.tv_sec == o.modificado.tv_sec && modificado.tv_nsec == o.modificado.tv_nsec &&
-               cambiado.tv_sec == o.cambiado.tv_sec && cambiado.tv_nsec == o.cambiado.tv_nsec;
-    }
-};
-
-bool FirmaDe(const QString& ruta, Firma& firma)
-{
-    struct stat info
-    {
-    };
-    if (::stat(QFile::encodeName(ruta).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    firma = {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-    return true;
-}
-
 struct Guardado
 {
-    Firma firma;
+    perfil::Firma firma;
     QByteArray datos;
     std::shared_ptr<const Analisis> analisis;
     // File times move in ticks of the coarse clock, so a program that rewrites the file in place within
@@ -187,51 +156,53 @@ struct Guardado
     bool fiable = false;
 };
 
-bool AntesDeAhora(const timespec& t)
-{
-    timespec ahora{};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &ahora);
-    return t.tv_sec < ahora.tv_sec || (t.tv_sec == ahora.tv_sec && t.tv_nsec < ahora.tv_nsec);
-}
-
 std::mutex mutexCache;
 QHash<QString, Guardado> cache;
 constexpr qsizetype kArchivosEnCache = 8;
 
-// The parse of the file as it is now, or null when there is no readable file.
-std::shared_ptr<const Analisis> AnalisisActual(const QString& ruta)
+void Guardar(const QString& ruta, Guardado guardado)
 {
-    std::lock_guard bloqueo(mutexCache);
-    Firma firma;
-    if (!FirmaDe(ruta, firma)) {
-        cache.remove(ruta);
-        return nullptr;
-    }
-    auto guardado = cache.find(ruta);
-    if (guardado != cache.end() && guardado->fiable && guardado->firma == firma)
-        return guardado->analisis;
+    if (cache.size() >= kArchivosEnCache && !cache.contains(ruta))
+        cache.clear();
+    cache.insert(ruta, std::move(guardado));
+}
 
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
-        return nullptr;
-    const QByteArray datos = archivo.readAll();
-    // The signature of what was actually read: a file replaced meanwhile is read again next time.
-    struct stat info
-    {
-    };
-    if (::fstat(archivo.handle(), &info) == 0)
-        firma = {info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-    const bool fiable = AntesDeAhora(firma.modificado) && AntesDeAhora(firma.cambiado);
+// The parse of `datos`, read from `ruta` with signature `firma`: the kept one when the bytes are the
+// same, otherwise a new one, which is kept. Called with the cache locked.
+std::shared_ptr<const Analisis> AnalisisDe(const QString& ruta, const QByteArray& datos,
+                                           const perfil::Firma& firma)
+{
+    const bool fiable = perfil::CambioEnTickAnterior(firma);
+    const auto guardado = cache.find(ruta);
     if (guardado != cache.end() && guardado->datos == datos) {
         guardado->firma = firma;
         guardado->fiable = fiable;
         return guardado->analisis;
     }
     auto analisis = std::make_shared<const Analisis>(Analizar(datos));
-    if (cache.size() >= kArchivosEnCache)
-        cache.clear();
-    cache.insert(ruta, {firma, datos, analisis, fiable});
+    Guardar(ruta, {firma, datos, analisis, fiable});
     return analisis;
+}
+
+// The parse of the file as it is now, or null when there is no readable regular file.
+std::shared_ptr<const Analisis> AnalisisActual(const QString& ruta)
+{
+    std::lock_guard bloqueo(mutexCache);
+    perfil::Firma firma;
+    if (!perfil::FirmaDe(ruta, firma)) {
+        cache.remove(ruta);
+        return nullptr;
+    }
+    const auto guardado = cache.constFind(ruta);
+    if (guardado != cache.constEnd() && guardado->fiable && guardado->firma == firma)
+        return guardado->analisis;
+
+    QByteArray datos;
+    if (perfil::LeerArchivoRegular(ruta, datos, firma) != perfil::Estado::Leido) {
+        cache.remove(ruta);
+        return nullptr;
+    }
+    return AnalisisDe(ruta, datos, firma);
 }
 
 QByteArray QuitarComillas(const QByteArray& valor)
@@ -295,6 +266,84 @@ QByteArray ConClave(const QByteArray& datos, const QByteArray& seccion, const QB
     return datos.first(l.siguiente) + linea + "\r\n" + datos.sliced(l.siguiente);
 }
 
+// The key's line as it is written, or a null array when a name could not be written as a name. A line
+// break in the value is written as a blank, so a value can never add lines of its own.
+QByteArray LineaDeClave(const QByteArray& clave, const QByteArray& valor)
+{
+    // A key line beginning with "[" would read as a section line.
+    if (!NombreValido(clave, '=') || Recortar(clave).startsWith('['))
+        return {};
+    QByteArray linea = clave + '=' + valor;
+    linea.replace('\r', ' ').replace('\n', ' ');
+    return linea;
+}
+
+struct ClaveNueva
+{
+    QByteArray clave;
+    QByteArray linea;
+};
+
+bool ClavesDistintas(const std::vector<ClaveNueva>& claves)
+{
+    QSet<QByteArray> nombres;
+    for (const ClaveNueva& c : claves)
+        nombres.insert(Nombre(c.clave));
+    return nombres.size() == qsizetype(claves.size());
+}
+
+// Sets the keys of one section in the file and in its parse together, so the parse after a write is
+// the one the new file would give without reading it again.
+bool Grabar(const QByteArray& seccion, const std::vector<ClaveNueva>& claves, const QString& archivo)
+{
+    const QString ruta = RutaLocal(archivo);
+    std::lock_guard bloqueo(mutexCache);
+    QByteArray datos;
+    perfil::Firma firma;
+    std::shared_ptr<const Analisis> anterior;
+    switch (perfil::LeerArchivoRegular(ruta, datos, firma)) {
+    case perfil::Estado::Leido:
+        anterior = AnalisisDe(ruta, datos, firma);
+        break;
+    case perfil::Estado::Ausente:
+        anterior = std::make_shared<const Analisis>();
+        break;
+    case perfil::Estado::Rechazado:
+        // Not a regular file of ours (a link, a pipe, a device, a folder): it is left as it is.
+        cache.remove(ruta);
+        return false;
+    }
+
+    Analisis analisis = *anterior;
+    const QByteArray nombreSeccion = Nombre(seccion);
+    if (!analisis.contains(nombreSeccion) && ClavesDistintas(claves)) {
+        // A new section goes at the end as a whole, as key after key would put it, in one pass.
+        if (!datos.isEmpty() && !datos.endsWith('\n') && !datos.endsWith('\r'))
+            datos += "\r\n";
+        datos += '[' + seccion + "]\r\n";
+        for (const ClaveNueva& c : claves)
+            datos += c.linea + "\r\n";
+    } else {
+        for (const ClaveNueva& c : claves)
+            datos = ConClave(datos, seccion, c.clave, c.linea);
+    }
+    Claves& enSeccion = analisis[nombreSeccion];
+    for (const ClaveNueva& c : claves) {
+        const QByteArrayView linea(c.linea);
+        enSeccion.insert(Nombre(c.clave), Recortar(linea.sliced(linea.indexOf('=') + 1)).toByteArray());
+    }
+    if (datos.size() > perfil::kTamanoMaximo || !perfil::ReemplazarArchivo(ruta, datos)) {
+        cache.remove(ruta);
+        return false;
+    }
+    // The new file is compared byte for byte on its next read, as its change lies in the current tick.
+    if (perfil::FirmaDe(ruta, firma))
+        Guardar(ruta, {firma, datos, std::make_shared<const Analisis>(std::move(analisis)), false});
+    else
+        cache.remove(ruta);
+    return true;
+}
+
 } // namespace
 
 QByteArray GetPrivateProfileStringA(const QByteArray& seccion, const QByteArray& clave,
@@ -314,31 +363,31 @@ QByteArray GetPrivateProfileStringA(const QByteArray& seccion, const QByteArray&
     return Cortar(defecto, tamano);
 }
 
+bool ExisteArchivoPerfil(const QString& archivo)
+{
+    perfil::Firma firma;
+    return perfil::FirmaDe(RutaLocal(archivo), firma) && firma.tamano <= perfil::kTamanoMaximo;
+}
+
 bool WritePrivateProfileStringA(const QByteArray& seccion, const QByteArray& clave, const QByteArray& valor,
                                 const QString& archivo)
 {
-    // A key line beginning with "[" would read as a section line.
-    if (!NombreValido(seccion, ']') || !NombreValido(clave, '=') || Recortar(clave).startsWith('['))
-        return false;
-    QByteArray linea = clave + '=' + valor;
-    linea.replace('\r', ' ').replace('\n', ' ');
+    return GrabarClavesPerfil(seccion, {{clave, valor}}, archivo);
+}
 
-    const QString ruta = RutaLocal(archivo);
-    std::lock_guard bloqueo(mutexCache);
-    cache.remove(ruta);
-    QByteArray datos;
-    QFile actual(ruta);
-    if (actual.exists()) {
-        if (!actual.open(QIODevice::ReadOnly))
-            return false;
-        datos = actual.readAll();
-        actual.close();
-    }
-    QSaveFile archivoNuevo(ruta);
-    if (!archivoNuevo.open(QIODevice::WriteOnly))
+bool GrabarClavesPerfil(const QByteArray& seccion, const QList<QPair<QByteArray, QByteArray>>& claves,
+                        const QString& archivo)
+{
+    if (!NombreValido(seccion, ']'))
         return false;
-    archivoNuevo.write(ConClave(datos, seccion, clave, linea));
-    return archivoNuevo.commit();
+    std::vector<ClaveNueva> lineas;
+    for (const auto& [clave, valor] : claves) {
+        QByteArray linea = LineaDeClave(clave, valor);
+        if (linea.isNull())
+            return false;
+        lineas.push_back({clave, std::move(linea)});
+    }
+    return Grabar(seccion, lineas, archivo);
 }
 
 } // namespace platform
