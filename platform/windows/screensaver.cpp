@@ -68,20 +68,56 @@ bool PonerEnCarpetaSistema(const QString& origen, const QString& /*instalado*/, 
     return ::CopyFileA(Ansi(origen).constData(), Ansi(destino).constData(), FALSE) != 0;
 }
 
-// The active screen saver is named in the user's desktop settings and, for programs that still read
-// it, in the [boot] section of system.ini (in the Windows folder); the path is given in its short form
-// as the [boot] section has always held it.
+namespace {
+
+// One string value under HKEY_USERS, for the default user's profile.
+bool GrabarEnUsuarios(const char* clave, const char* nombre, const QByteArray& valor)
+{
+    HKEY llave = nullptr;
+    if (::RegCreateKeyExA(HKEY_USERS, clave, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                          &llave, nullptr) != ERROR_SUCCESS)
+        return false;
+    const LONG estado =
+        ::RegSetValueExA(llave, nombre, 0, REG_SZ, reinterpret_cast<const BYTE*>(valor.constData()),
+                         static_cast<DWORD>(valor.size() + 1));
+    ::RegCloseKey(llave);
+    return estado == ERROR_SUCCESS;
+}
+
+QString CarpetaWindows()
+{
+    char carpeta[MAX_PATH + 1] = {};
+    const UINT largo = ::GetWindowsDirectoryA(carpeta, MAX_PATH);
+    if (largo == 0 || largo > MAX_PATH)
+        return QStringLiteral("C:\Windows");
+    return QString::fromLocal8Bit(carpeta, static_cast<qsizetype>(largo));
+}
+
+} // namespace
+
+// The active screen saver is named for the default user and for this user in the registry, and in
+// the [boot] and [root] sections of system.ini and of win.ini for the programs that still read those.
+// Every write runs even when one before it failed (the default user's keys need an administrator).
 bool ActivarSalvapantallas(const QString& programa)
 {
-    const QString corta = RutaCorta(programa);
+    const QByteArray ansi = programa.toLocal8Bit();
+    bool hecho = true;
+    for (const char* clave : {".DEFAULT\\Control Panel\\Desktop", "DEFAULT\\Control Panel\\Desktop"}) {
+        GrabarEnUsuarios(clave, "ScreenSaveActive", "1");
+        GrabarEnUsuarios(clave, "SCRNSAVE.EXE", ansi);
+    }
     const QString escritorio = QStringLiteral("Control Panel\\Desktop");
-    bool hecho = GrabarValor(Ambito::Usuario, escritorio, QStringLiteral("SCRNSAVE.EXE"), corta);
     hecho =
         GrabarValor(Ambito::Usuario, escritorio, QStringLiteral("ScreenSaveActive"), QStringLiteral("1")) &&
         hecho;
-    hecho = ::WritePrivateProfileStringA("boot", "SCRNSAVE.EXE", corta.toLocal8Bit().constData(),
-                                         "system.ini") != 0 &&
+    hecho = GrabarValor(Ambito::Usuario, escritorio, QStringLiteral("SCRNSAVE.EXE"), programa) && hecho;
+    const QByteArray systemIni = (RutaCorta(CarpetaWindows()) + QStringLiteral("\\system.ini")).toLocal8Bit();
+    for (const char* seccion : {"boot", "root"})
+        hecho =
+            ::WritePrivateProfileStringA(seccion, "SCRNSAVE.EXE", ansi.constData(), systemIni.constData()) &&
             hecho;
+    for (const char* seccion : {"boot", "root"})
+        ::WriteProfileStringA(seccion, "SCRNSAVE.EXE", ansi.constData());
     // Tells the running shell that the screen saver changed.
     ::SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, SPIF_SENDCHANGE);
     return hecho;

@@ -7,10 +7,24 @@
 #include <QString>
 #include <QStringList>
 #include <ostream>
+#include <string>
+
+#include <windows.h>
 
 inline void PrintTo(const QString& texto, std::ostream* os)
 {
     *os << '"' << texto.toStdString() << '"';
+}
+
+// Console programs such as reg.exe write in the OEM code page, not the ANSI one.
+inline QString DeConsola(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    const int largo = ::MultiByteToWideChar(CP_OEMCP, 0, bytes.constData(), int(bytes.size()), nullptr, 0);
+    std::wstring texto(size_t(largo), L'\0');
+    ::MultiByteToWideChar(CP_OEMCP, 0, bytes.constData(), int(bytes.size()), texto.data(), largo);
+    return QString::fromStdWString(texto);
 }
 
 struct Salida
@@ -31,7 +45,7 @@ inline Salida Correr(const QString& programa, const QStringList& argumentos)
         return salida;
     }
     salida.codigo = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
-    salida.texto = QString::fromLocal8Bit(proceso.readAllStandardOutput());
+    salida.texto = DeConsola(proceso.readAllStandardOutput());
     return salida;
 }
 

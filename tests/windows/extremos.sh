@@ -19,7 +19,7 @@ fallo() { echo "FAIL: $*" >&2; fallos=$((fallos + 1)); }
 ok() { echo "ok: $*"; }
 
 iniciar_sitio "$ABISORA_FUENTES/sample/site"
-trap 'parar_sitio; [ -n "${XVFB:-}" ] && kill "$XVFB" 2>/dev/null; "${WINE%64}server" -k 2>/dev/null || true' EXIT
+trap 'parar_sitio; "${WINE%64}server" -k 2>/dev/null || true; parar_xvfb' EXIT
 
 # --- The downloader, Windows and Linux builds side by side -------------------------------------------
 "$WINE" reg delete "$CLAVE" /f >/dev/null 2>&1 || true
@@ -42,15 +42,7 @@ else
 fi
 
 # --- The screen saver on a private X server ----------------------------------------------------------
-for _ in $(seq 20); do
-    numero=$((RANDOM % 20000 + 300))
-    [ -e "/tmp/.X11-unix/X$numero" ] && continue
-    Xvfb ":$numero" -screen 0 800x600x24 -nolisten tcp -wr >/dev/null 2>&1 &
-    XVFB=$!
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$numero" ] && break; sleep 0.1; done
-    [ -e "/tmp/.X11-unix/X$numero" ] && break
-done
-export DISPLAY=":$numero"
+iniciar_xvfb
 captura() { import -window root "$1" 2>/dev/null; }
 # Pixels that differ between two pictures; the box around them as WxH+X+Y.
 diferentes() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }

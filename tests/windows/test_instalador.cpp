@@ -105,9 +105,17 @@ TEST(Instalador, TheWizardLeavesRegistrySystemIniAndShortcuts)
     EXPECT_FALSE(corta.contains(QLatin1Char(' ')));
     EXPECT_EQ(ConsultarReg("HKCU\\Control Panel\\Desktop", "SCRNSAVE.EXE").second, corta);
     EXPECT_EQ(ConsultarReg("HKCU\\Control Panel\\Desktop", "ScreenSaveActive").second, "1");
-    char boot[MAX_PATH + 1] = {};
-    ::GetPrivateProfileStringA("boot", "SCRNSAVE.EXE", "", boot, MAX_PATH, "system.ini");
-    EXPECT_EQ(QString::fromLocal8Bit(boot), corta);
+    EXPECT_EQ(ConsultarReg("HKU\\.DEFAULT\\Control Panel\\Desktop", "SCRNSAVE.EXE").second, corta);
+    char windows[MAX_PATH + 1] = {};
+    ::GetWindowsDirectoryA(windows, MAX_PATH);
+    const QByteArray systemIni = QByteArray(windows) + "\\system.ini";
+    for (const char* seccion : {"boot", "root"}) {
+        char leido[MAX_PATH + 1] = {};
+        ::GetPrivateProfileStringA(seccion, "SCRNSAVE.EXE", "", leido, MAX_PATH, systemIni.constData());
+        EXPECT_EQ(QString::fromLocal8Bit(leido), corta) << "system.ini " << seccion;
+        ::GetProfileStringA(seccion, "SCRNSAVE.EXE", "", leido, MAX_PATH);
+        EXPECT_EQ(QString::fromLocal8Bit(leido), corta) << "win.ini " << seccion;
+    }
     EXPECT_EQ(ConsultarReg("HKLM\\" + kClaveAbisora, "DirectorioArchivos").second, carpeta);
 
     // Every shortcut, each leading to its installed file.

@@ -7,6 +7,8 @@ programa=$1
 shift
 iniciar_sitio "$ABISORA_FUENTES/sample/site" /fototesv/ballena.jpg=500 /fototesv/cangrejo.jpg=detenida \
     /fototesv/payaso.jpg=amedias /fototesv/delfin.jpg=cortada
-trap parar_sitio EXIT
-export WINEABISORA_SITIO=$SITIO WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1
+iniciar_xvfb
+trap 'parar_sitio; parar_xvfb' EXIT
+# Wine hands the environment on to the Windows process.
+export ABISORA_SITIO=$SITIO QT_QPA_PLATFORM=offscreen WINEQT_QPA_PLATFORM=offscreen
 "$WINE" "$programa" "$@"

@@ -41,4 +41,28 @@ parar_sitio() {
     exec {ENTRADA_SITIO}>&-
 }
 
+# A private X server for Wine's windows (Wine makes no window at all, not even a hidden one, without a
+# display); sets DISPLAY and XVFB_PID. Stopped by parar_xvfb.
+iniciar_xvfb() {
+    local numero
+    for _ in $(seq 20); do
+        numero=$((RANDOM % 20000 + 300))
+        [ -e "/tmp/.X11-unix/X$numero" ] && continue
+        Xvfb ":$numero" -screen 0 800x600x24 -nolisten tcp -wr >/dev/null 2>&1 &
+        XVFB_PID=$!
+        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$numero" ] && break; sleep 0.1; done
+        if [ -e "/tmp/.X11-unix/X$numero" ]; then
+            export DISPLAY=":$numero"
+            return 0
+        fi
+        kill "$XVFB_PID" 2>/dev/null || true
+    done
+    echo "no X server could be started" >&2
+    return 1
+}
+
+parar_xvfb() {
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+}
+
 preparar_prefijo
