@@ -233,12 +233,14 @@ void Sonar()
         platform::ReproducirSonido(Sonido_Burbujas());
 }
 
-// A picture of the cache; a file that does not decode (or has no size) counts as missing.
+// A picture of the cache; a file outside the files folder, or one that does not decode (or has no
+// size), counts as missing.
 QImage Cargar_Imagen(const QString& ruta)
 {
-    if (!platform::ExisteArchivo(ruta))
+    const QString real = platform::ArchivoDentroDe(Opciones.DirectorioArchivos, ruta);
+    if (real.isEmpty())
         return {};
-    QImage imagen(platform::RutaLocal(ruta));
+    QImage imagen(real);
     if (imagen.width() <= 0 || imagen.height() <= 0)
         return {};
     return imagen;
@@ -371,7 +373,8 @@ void Mostrar_Tesvo(qint16 n)
         n = Elegir_Tesvo(n);
         Opciones.TesvoActual = n;
         const QString ruta = Opciones.DirectorioArchivos + ArchivosHTML.value(Posiciones[n]);
-        if (platform::ExisteArchivo(ruta)) {
+        // A page outside the files folder counts as missing.
+        if (!platform::ArchivoDentroDe(Opciones.DirectorioArchivos, ruta).isEmpty()) {
             Cargar_Tesvo(*ventanaShow, ruta);
             return;
         }
@@ -389,7 +392,11 @@ void Mostrar_Tesvo(qint16 n)
 void Cargar_Tesvo(frmSSaver& ventana, const QString& ruta)
 {
     Sonar();
-    const PaginaTesvo pagina = Leer_Pagina_Tesvo(ruta);
+    // Read where the page really lies, and only inside the files folder; the number still comes from
+    // the name the catalogue gives.
+    const QString real = platform::ArchivoDentroDe(Opciones.DirectorioArchivos, ruta);
+    PaginaTesvo pagina = real.isEmpty() ? Cortar_Pagina_Tesvo(QString(), ruta) : Leer_Pagina_Tesvo(real);
+    pagina.Numero = Numero_De_Ruta(ruta);
     const QString carpeta = CarpetaPagina(ruta);
     ventana.lblNroTesvo->PonerCaption(QStringLiteral("Tesvo Nro.: ") + QString::number(pagina.Numero));
     if (Opciones.Fondo == 5)
