@@ -27,6 +27,12 @@ QString RutaLocal(const QString& ruta);
 bool ExisteArchivo(const QString& ruta);
 bool ExisteCarpeta(const QString& ruta);
 
+// Reads confined to a folder. The file `ruta` as it really lies on disk, with "." and ".." and every
+// symbolic link resolved, when that is a regular file inside the folder `carpeta` (itself resolved the
+// same way); empty when it is missing, is not a regular file, or lies outside. What a page or the
+// catalogue names is read through this, so that no reference leads a reader out of the files folder.
+QString ArchivoDentroDe(const QString& carpeta, const QString& ruta);
+
 } // namespace platform
 
 // ---- Writing inside a folder without following links ----

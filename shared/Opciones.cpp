@@ -3,6 +3,8 @@
 #include "platform/system.h"
 #include "shared/Numeros.h"
 
+#include <algorithm>
+
 RegistroOpciones Opciones;
 
 namespace {
@@ -48,6 +50,9 @@ void Cargar_Opciones()
     Opciones.SizeLetra = Numero<qint16>(QStringLiteral("SizeLetra"));
     if (Opciones.SizeLetra == 0)
         Opciones.SizeLetra = 10;
+    // A hand-edited size beyond the sizes the options dialog offers (5 to 20) would draw specks or
+    // boxes: it becomes the nearest size offered.
+    Opciones.SizeLetra = std::clamp<qint16>(Opciones.SizeLetra, kSizeLetraMinimo, kSizeLetraMaximo);
     Opciones.FontItalic = Es_TRUE(Buscar_Valor(QStringLiteral("FontItalic")));
     Opciones.FontBold = Es_TRUE(Buscar_Valor(QStringLiteral("FontBold")));
     Opciones.FontName = Buscar_Valor(QStringLiteral("FontName")).trimmed();

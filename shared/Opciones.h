@@ -34,6 +34,11 @@ struct RegistroOpciones
     QString DirectorioArchivos;
 };
 
+// The smallest and the largest text size that the options dialog offers; a stored size beyond them
+// loads as the nearer of the two.
+constexpr qint16 kSizeLetraMinimo = 5;
+constexpr qint16 kSizeLetraMaximo = 20;
+
 // This program's settings.
 extern RegistroOpciones Opciones;
 

@@ -77,6 +77,24 @@ bool ExisteArchivo(const QString& ruta)
     return info.exists() && info.isFile();
 }
 
+QString ArchivoDentroDe(const QString& carpeta, const QString& ruta)
+{
+    if (carpeta.isEmpty() || ruta.isEmpty())
+        return {};
+    const QString raiz = QFileInfo(RutaLocal(carpeta)).canonicalFilePath();
+    const QString real = QFileInfo(RutaLocal(ruta)).canonicalFilePath();
+    if (raiz.isEmpty() || real.isEmpty())
+        return {};
+    const QString prefijo = raiz.endsWith(QLatin1Char('/')) ? raiz : raiz + QLatin1Char('/');
+    if (!real.startsWith(prefijo))
+        return {};
+    // A FIFO or a device would block the reader or never end.
+    struct stat datos = {};
+    if (::stat(QFile::encodeName(real).constData(), &datos) != 0 || !S_ISREG(datos.st_mode))
+        return {};
+    return real;
+}
+
 bool ExisteCarpeta(const QString& ruta)
 {
     if (ruta.isEmpty())
