@@ -206,7 +206,10 @@ QString TextoEntrada(Lugar lugar, const QString& titulo, const QString& destino,
     QString exec;
     QString icono;
     if (programa) {
-        exec = ArgumentoExec(ruta);
+        // Launchers look the program up by its path before they undo the "%%" escapes, so a program
+        // whose path holds "%" is started through env, where the path is an ordinary argument.
+        exec = ruta.contains(QLatin1Char('%')) ? QStringLiteral("env ") + ArgumentoExec(ruta)
+                                               : ArgumentoExec(ruta);
         for (const QString& argumento :
              argumentos.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
             exec += QLatin1Char(' ') + ArgumentoExec(argumento);

@@ -10,9 +10,13 @@
 #include "shared/Opciones.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 #include <QXmlStreamReader>
 
 namespace {
@@ -274,7 +278,49 @@ TEST_F(Accesos, UnusualTargetPathsAreQuoted)
     ASSERT_TRUE(platform::CrearVinculo("..", "Raro", carpeta + "/Halvex.exe", "/s /n"));
     const QString entrada = Menu() + "Raro.desktop";
     EXPECT_EQ(ErroresDeValidacion(entrada), "");
-    EXPECT_EQ(ComandoDeEntrada(entrada), (QStringList{carpeta + "/Halvex.exe", "/s", "/n"}));
+    // A program path with "%" is handed to env, where launchers undo the "%%" escape before using it.
+    EXPECT_EQ(ComandoDeEntrada(entrada), (QStringList{"env", carpeta + "/Halvex.exe", "/s", "/n"}));
+}
+
+// The entries started as a desktop launcher starts them: each runs its target, whatever characters
+// the folder holds.
+TEST_F(Accesos, LaunchersStartTheirTargets)
+{
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty())
+        GTEST_SKIP() << "gio is not installed";
+    const QString registro = entorno.Raiz() + "/registro";
+    const QByteArray guion = "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + registro.toUtf8() + "'\n";
+    const QString carpeta = entorno.Raiz() + "/a \"b\" $c `d` 100%e";
+    EscribirArchivo(carpeta + "/Halvex.exe", guion);
+    QFile::setPermissions(carpeta + "/Halvex.exe", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EscribirArchivo(carpeta + "/Leeme.txt", "Léame\n");
+    const QString comandos = Comandos(entorno, {});
+    EscribirArchivo(comandos + "/xdg-open", guion);
+    QFile::setPermissions(comandos + "/xdg-open", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    {
+        SoloComandos solo(comandos);
+        ASSERT_TRUE(platform::CrearVinculo("..", "Actualizar", carpeta + "/Halvex.exe", "/s /n"));
+        ASSERT_TRUE(platform::CrearVinculo("..", "Leeme", carpeta + "/Leeme.txt", ""));
+    }
+    const std::pair<const char*, QStringList> casos[] = {
+        {"Actualizar", {carpeta + "/Halvex.exe", "/s", "/n"}},
+        {"Leeme", {comandos + "/xdg-open", carpeta + "/Leeme.txt"}},
+    };
+    for (const auto& [titulo, esperado] : casos) {
+        SCOPED_TRACE(titulo);
+        QFile::remove(registro);
+        QProcess lanzador;
+        lanzador.start(gio, {"launch", Menu() + titulo + ".desktop"});
+        ASSERT_TRUE(lanzador.waitForFinished(15000));
+        EXPECT_EQ(lanzador.exitCode(), 0) << lanzador.readAllStandardError().toStdString();
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!QFileInfo(registro).size() && reloj.elapsed() < 10000)
+            QThread::msleep(50);
+        QThread::msleep(100);
+        EXPECT_EQ(QString::fromUtf8(LeerArchivo(registro)).split('\n', Qt::SkipEmptyParts), esperado);
+    }
 }
 
 TEST_F(Accesos, CaptionsThatAreNoFileNamesAreRefused)

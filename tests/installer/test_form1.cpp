@@ -381,7 +381,7 @@ TEST_P(Cambiar, InputBoxChangesTheFolderThatIsInstalled)
     // Every launcher starts the program in the folder as typed, and nothing was run on the way.
     for (const char* entrada : {"Desktop/Actualizar Abisora.desktop",
                                 ".local/share/applications/KVT - Abisora/Actualizar Abisora.desktop"}) {
-        EXPECT_EQ(ComandoDeEntrada(entorno.Home() + '/' + entrada), QStringList{instalada + "/Halvex.exe"});
+        EXPECT_EQ(ComandoDeEntrada(entorno.Home() + '/' + entrada).last(), instalada + "/Halvex.exe");
         EXPECT_EQ(ErroresDeValidacion(entorno.Home() + '/' + entrada), "");
     }
     for (const QString& carpeta : {raiz, Origen(), entorno.Home(), QDir::currentPath()})
