@@ -36,4 +36,11 @@ bool CopiarEnCarpeta(const QString& origen, const QString& carpeta, const QStrin
 // it was. False when the configuration could not be written.
 bool ActivarSalvapantallas(const QString& programa);
 
+// Lists the screen saver installed by the system's package manager among the user's screen savers,
+// without selecting it: on Linux the command `comando` (a program of xscreensaver's own folder and its
+// arguments) is added as an entry "Abisora" to the xscreensaver program list (~/.xscreensaver) when
+// no entry runs that program yet, and nothing else changes. On Windows the package manager's
+// installation does not exist and this only returns true. False when the list could not be written.
+bool ListarEnXScreensaver(const QString& comando);
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "shared/CarpetaPorUsuario.h"
 
+#include "platform/screensaver.h"
 #include "platform/system.h"
 
 #include <QDir>
@@ -22,5 +23,8 @@ QString Carpeta_Archivos_Sin_Registro(const QString& carpetaPrograma)
         if (!QFileInfo(enlace).isSymLink() && !QFileInfo::exists(enlace))
             QFile::link(programas + QLatin1Char('/') + programa, enlace);
     }
+    // xscreensaver lists a screen saver only from each user's own program list: the package's screen
+    // saver is added there when one of its programs runs and the list does not have it yet.
+    platform::ListarEnXScreensaver(QStringLiteral("abisora --root"));
     return QDir::toNativeSeparators(carpeta);
 }

@@ -18,5 +18,6 @@ inline const QString kDirectorioArchivosUsuario = QStringLiteral("DirectorioArch
 // The files folder of a program in `carpetaPrograma` that no installation recorded. When that folder
 // holds kMarcaPaquete, this is "abisora" in the user's data folder ($XDG_DATA_HOME, else
 // ~/.local/share), made with its cache sub-folders and with links to the screen saver and the
-// downloader, which the programs start from the files folder; otherwise `carpetaPrograma` itself.
+// downloader, which the programs start from the files folder, and the package's screen saver is
+// listed among the user's xscreensaver screen savers; otherwise `carpetaPrograma` itself.
 QString Carpeta_Archivos_Sin_Registro(const QString& carpetaPrograma);

@@ -129,9 +129,9 @@ QString EntradaXScreensaver(const QString& programa)
     return QStringLiteral("\"Abisora\"  ") + ComandoXScreensaver(programa);
 }
 
-// True when one entry of the program list runs a program file named "Abisora.scr": the entry may be
-// disabled ("-"), carry a visual ("GL:") and a display name in double quotes before its command.
-bool EsEntradaAbisora(QString entrada)
+// The program that one entry of the program list runs: the entry may be disabled ("-"), carry a
+// visual ("GL:") and a display name in double quotes before its command.
+QString ProgramaDeEntrada(QString entrada)
 {
     entrada = entrada.trimmed();
     if (entrada.startsWith(QLatin1Char('-')))
@@ -143,14 +143,17 @@ bool EsEntradaAbisora(QString entrada)
         const qsizetype fin = entrada.indexOf(QLatin1Char('"'), 1);
         entrada = fin < 0 ? QString() : entrada.mid(fin + 1).trimmed();
     }
-    QString programa;
     if (entrada.startsWith(QLatin1Char('\'')) || entrada.startsWith(QLatin1Char('"'))) {
         const qsizetype fin = entrada.indexOf(entrada.front(), 1);
-        programa = entrada.mid(1, fin < 0 ? -1 : fin - 1);
-    } else {
-        programa = entrada.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+        return entrada.mid(1, fin < 0 ? -1 : fin - 1);
     }
-    return programa.section(QLatin1Char('/'), -1) == QLatin1String("Abisora.scr");
+    return entrada.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+}
+
+// True when one entry of the program list runs a program file named "Abisora.scr".
+bool EsEntradaAbisora(const QString& entrada)
+{
+    return ProgramaDeEntrada(entrada).section(QLatin1Char('/'), -1) == QLatin1String("Abisora.scr");
 }
 
 // The lines of a resource continue while they end with a backslash.
@@ -240,6 +243,24 @@ QStringList BloqueNuevo(const QStringList& entradas)
     return lineas;
 }
 
+// Adds an entry after the last one of the list and returns its index.
+qsizetype AgregarAlFinal(Lineas& lineas, const BloqueProgramas& bloque, const QString& entrada)
+{
+    QString& ultima = lineas[bloque.ultima];
+    if (Continua(ultima))
+        ultima.chop(1); // a list that ends in a stray continuation
+    const QString sinEspacios = ultima.trimmed();
+    if (bloque.ultima == bloque.primera && bloque.entradas.isEmpty())
+        ultima = sinEspacios + QStringLiteral("\t\t\t\t\t\t\t\t      \\");
+    else if (sinEspacios.endsWith(QStringLiteral("\\n")))
+        ultima += QLatin1Char('\\');
+    else
+        ultima += QStringLiteral("\t\t    \\n\\");
+    lineas.insert(bloque.ultima + 1,
+                  QStringLiteral("\t\t\t\t") + entrada + QStringLiteral("\t\t\t\t    \\n"));
+    return bloque.entradas.size();
+}
+
 // Puts our entry into the program list and returns its index in the list. The first entry that ran
 // Abisora.scr is replaced; any further one (an older copy, enabled or disabled) is removed, so that
 // the list never holds the screen saver twice.
@@ -278,20 +299,7 @@ qsizetype PonerEntrada(Lineas& lineas, const QString& entrada)
             lineas.insert(bloque.primera + i, nuevo[i]);
         return bloque.nuestras.first();
     }
-    // Add the entry after the last one.
-    QString& ultima = lineas[bloque.ultima];
-    if (Continua(ultima))
-        ultima.chop(1); // a list that ends in a stray continuation
-    const QString sinEspacios = ultima.trimmed();
-    if (bloque.ultima == bloque.primera && bloque.entradas.isEmpty())
-        ultima = sinEspacios + QStringLiteral("\t\t\t\t\t\t\t\t      \\");
-    else if (sinEspacios.endsWith(QStringLiteral("\\n")))
-        ultima += QLatin1Char('\\');
-    else
-        ultima += QStringLiteral("\t\t    \\n\\");
-    lineas.insert(bloque.ultima + 1,
-                  QStringLiteral("\t\t\t\t") + entrada + QStringLiteral("\t\t\t\t    \\n"));
-    return bloque.entradas.size();
+    return AgregarAlFinal(lineas, bloque, entrada);
 }
 
 // Sets a one-line resource ("mode:", "selected:"), keeping the spacing after its name; adds it before
@@ -429,29 +437,62 @@ bool CopiarEnCarpeta(const QString& origen, const QString& carpeta, const QStrin
     return bien;
 }
 
-bool ActivarSalvapantallas(const QString& programa)
+namespace {
+
+// The user's xscreensaver settings, or a new file's first line when there are none. False when the
+// file is there but cannot be read.
+bool LeerXScreensaver(Lineas& lineas)
 {
-    const QString archivo = ArchivoXScreensaver();
-    Lineas lineas;
-    QFile existente(archivo);
-    if (existente.exists()) {
-        if (!existente.open(QIODevice::ReadOnly))
-            return false;
-        lineas = Separar(ComoTexto(existente.readAll()));
-        existente.close();
-    } else {
+    QFile existente(ArchivoXScreensaver());
+    if (!existente.exists()) {
         lineas << QStringLiteral("# XScreenSaver Preferences File");
+        return true;
     }
+    if (!existente.open(QIODevice::ReadOnly))
+        return false;
+    lineas = Separar(ComoTexto(existente.readAll()));
+    return true;
+}
 
-    const qsizetype indice = PonerEntrada(lineas, EntradaXScreensaver(RutaLocal(programa)));
-    PonerRecurso(lineas, QStringLiteral("mode"), QStringLiteral("one"));
-    PonerRecurso(lineas, QStringLiteral("selected"), QString::number(indice));
-
-    QSaveFile salida(archivo);
+bool EscribirXScreensaver(const Lineas& lineas)
+{
+    QSaveFile salida(ArchivoXScreensaver());
     if (!salida.open(QIODevice::WriteOnly))
         return false;
     salida.write(ComoBytes(Unir(lineas)));
     return salida.commit();
+}
+
+} // namespace
+
+bool ActivarSalvapantallas(const QString& programa)
+{
+    Lineas lineas;
+    if (!LeerXScreensaver(lineas))
+        return false;
+    const qsizetype indice = PonerEntrada(lineas, EntradaXScreensaver(RutaLocal(programa)));
+    PonerRecurso(lineas, QStringLiteral("mode"), QStringLiteral("one"));
+    PonerRecurso(lineas, QStringLiteral("selected"), QString::number(indice));
+    return EscribirXScreensaver(lineas);
+}
+
+bool ListarEnXScreensaver(const QString& comando)
+{
+    Lineas lineas;
+    if (!LeerXScreensaver(lineas))
+        return false;
+    const QString programa = comando.section(QLatin1Char(' '), 0, 0);
+    const BloqueProgramas bloque = LeerBloque(lineas.texto);
+    for (const QString& entrada : bloque.entradas) {
+        if (ProgramaDeEntrada(entrada) == programa)
+            return true;
+    }
+    const QString entrada = QStringLiteral("\"Abisora\"  ") + comando;
+    if (bloque.primera < 0)
+        lineas << BloqueNuevo({entrada});
+    else
+        AgregarAlFinal(lineas, bloque, entrada);
+    return EscribirXScreensaver(lineas);
 }
 
 } // namespace platform

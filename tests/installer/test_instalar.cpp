@@ -348,4 +348,39 @@ const CasoXScreensaver kCasosXScreensaver[] = {
 INSTANTIATE_TEST_SUITE_P(Instalar, XScreensaver, ::testing::ValuesIn(kCasosXScreensaver),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
+// The package's screen saver is added to the list once, enabled, and nothing else changes; an entry
+// of the user's for it, even a disabled one, is kept as it is.
+TEST_F(Instalacion, PackagedScreenSaverIsListedOnceWithoutBeingSelected)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {nullptr, "# XScreenSaver Preferences File\n"
+                  "programs:\t\t\t\t\t\t\t\t      \\\n"
+                  "\t\t\t\t\"Abisora\"  abisora --root\t\t\t\t    \\n\n"},
+        {"mode:\t\trandom\r\n"
+         "selected:\t1\r\n"
+         "programs:\t\t\t\t\t\t\t\t      \\\r\n"
+         "\t\t\t\tmaze --root\t\t\t\t    \\n\\\r\n"
+         "\t\t\t\tqix --root\t\t\t\t    \\n\r\n",
+         "mode:\t\trandom\r\n"
+         "selected:\t1\r\n"
+         "programs:\t\t\t\t\t\t\t\t      \\\r\n"
+         "\t\t\t\tmaze --root\t\t\t\t    \\n\\\r\n"
+         "\t\t\t\tqix --root\t\t\t\t    \\n\\\r\n"
+         "\t\t\t\t\"Abisora\"  abisora --root\t\t\t\t    \\n\r\n"},
+        {"programs: maze --root \\n -  \"Mi Abisora\" abisora --root --velocidad 5 \\n\n",
+         "programs: maze --root \\n -  \"Mi Abisora\" abisora --root --velocidad 5 \\n\n"},
+    };
+    const QString archivo = entorno.Home() + "/.xscreensaver";
+    for (const auto& [antes, despues] : casos) {
+        SCOPED_TRACE(antes ? antes : "no file");
+        QFile::remove(archivo);
+        if (antes)
+            EscribirArchivo(archivo, antes);
+        for (int vez = 0; vez < 2; ++vez) {
+            EXPECT_TRUE(platform::ListarEnXScreensaver("abisora --root"));
+            EXPECT_EQ(LeerArchivo(archivo).toStdString(), despues);
+        }
+    }
+}
+
 } // namespace

@@ -22,6 +22,8 @@ Salida Correr(const QString& programa, const QStringList& argumentos, int ms = 3
 {
     QProcess proceso;
     proceso.setProcessChannelMode(QProcess::MergedChannels);
+    // Other tests of this program may have left the current folder in a folder that is gone.
+    proceso.setWorkingDirectory(QDir::tempPath());
     proceso.start(programa, argumentos);
     if (!proceso.waitForFinished(ms)) {
         proceso.kill();
@@ -54,7 +56,10 @@ protected:
         delete carpeta;
         carpeta = nullptr;
     }
-    void SetUp() override { ASSERT_FALSE(deb.isEmpty()) << cpack.texto.toStdString(); }
+    void SetUp() override
+    {
+        ASSERT_FALSE(deb.isEmpty()) << "cpack " << cpack.codigo << ": " << cpack.texto.toStdString();
+    }
 
     static QString Raiz() { return carpeta->path() + "/raiz"; }
     static QString Campo(const char* nombre)
@@ -195,6 +200,8 @@ TEST_F(Paquete, WrapperRunsTheShowInTheDaemonsWindow)
     EXPECT_EQ(Opciones.SizeLetra, 10);
     EXPECT_FALSE(Opciones.HabilitarSonidos);
     EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/hecho"));
+    // The show, once run, lists the package's screen saver among the user's xscreensaver ones.
+    EXPECT_TRUE(LeerArchivo(entorno.Home() + "/.xscreensaver").contains("\"Abisora\"  abisora --root"));
 }
 
 } // namespace
