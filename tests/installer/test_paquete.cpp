@@ -157,7 +157,8 @@ TEST_F(Paquete, XScreensaverSettingsNameTheWrapperAndAreWellFormed)
     argumentos.removeDuplicates();
     EXPECT_EQ(argumentos.size(), 6);
     for (const QString& argumento : argumentos)
-        EXPECT_TRUE(envoltorio.contains("        " + argumento + ")")) << argumento.toStdString();
+        EXPECT_TRUE(envoltorio.contains("        " + argumento + " | -" + argumento + ")"))
+            << argumento.toStdString();
 }
 
 TEST_F(Paquete, LintianFindsNoError)
@@ -184,7 +185,7 @@ TEST_F(Paquete, WrapperRunsTheShowInTheDaemonsWindow)
     const QImage antes = x.Captura();
 
     QProcess* show = x.Iniciar(Raiz() + "/usr/libexec/xscreensaver/abisora",
-                               {"-root", "-velocidad", "20", "-letra", "$(touch hecho)", "-sin-sonido"},
+                               {"--root", "-velocidad", "20", "--letra", "$(touch hecho)", "--sin-sonido"},
                                entorno, {{"XSCREENSAVER_WINDOW", ventana}});
     EXPECT_TRUE(ServidorX::Esperar([&] { return x.Captura() != antes; }, 20000));
     EXPECT_EQ(show->state(), QProcess::Running);
