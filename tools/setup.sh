@@ -32,3 +32,36 @@ compilar() {
     cmake -S "$raiz" -B "$raiz/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     cmake --build "$raiz/build" -j "$(nproc)"
 }
+
+# The Windows stage of ./test: when the Windows SDK is there (tools/windows-sdk.sh), cross-builds the
+# three programs and the Windows tests into build-windows/ and runs those tests under Wine. Without the
+# SDK it says so in one line and succeeds.
+PAQUETES_WINDOWS=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 qt6-base-dev-tools)
+
+etapa_windows() {
+    local raiz sdk
+    raiz=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    sdk=${ABISORA_WINDOWS_SDK:-$raiz/build-windows-sdk}
+    if [ ! -f "$sdk/mingw-w64-x86_64-posix.cmake" ]; then
+        echo "Windows build skipped: no Windows SDK in $sdk (enable it with: tools/windows-sdk.sh qt6-mingw-sdk.tar.xz)"
+        return 0
+    fi
+    local guardados=("${PAQUETES[@]}")
+    PAQUETES=("${PAQUETES_WINDOWS[@]}")
+    instalar_paquetes || true
+    PAQUETES=("${guardados[@]}")
+    local falta=()
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null || falta+=("MinGW-w64 (g++-mingw-w64-x86-64-posix)")
+    [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || falta+=("Wine (wine64)")
+    if [ ${#falta[@]} -gt 0 ]; then
+        echo "Windows stage cannot run: missing ${falta[*]}" >&2
+        return 1
+    fi
+    echo "Windows stage: cross-building into build-windows/ and testing under Wine"
+    cmake -S "$raiz" -B "$raiz/build-windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$sdk/mingw-w64-x86_64-posix.cmake" -DCMAKE_PREFIX_PATH="$sdk" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DABISORA_HOST_BIN="$raiz/build/bin" >/dev/null
+    nice cmake --build "$raiz/build-windows" -j "$(nproc)"
+    (cd "$raiz/build-windows" && ctest --output-on-failure)
+}
