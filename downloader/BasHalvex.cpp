@@ -25,11 +25,27 @@ QString SitioWeb = kSitioWebPredeterminado;
 
 namespace {
 
+// A whole number of the settings within a range, or the fallback when the value is absent or outside.
+int Valor_Entero(const char* nombre, int minimo, int maximo, int porDefecto)
+{
+    const QString texto = Buscar_Valor(QLatin1String(nombre)).trimmed();
+    if (texto.isEmpty())
+        return porDefecto;
+    const double valor = Val(texto);
+    return valor >= minimo && valor <= maximo ? static_cast<int>(valor) : porDefecto;
+}
+
 // The fetches go through the proxy of the settings when it is switched on; otherwise through the
-// system's own settings.
-void Aplicar_Proxy()
+// system's own settings. Files are written only inside the files folder. The time limits of a fetch
+// and of a whole run may be changed in the settings.
+void Aplicar_Ajustes_Descarga()
 {
     platform::AjustesDescarga ajustes = platform::AjustesDescargaActuales();
+    ajustes.carpetaRaiz = Opciones.DirectorioArchivos;
+    ajustes.segundosSinDatos = Valor_Entero("SegundosTasaMinima", 1, 3600, ajustes.segundosSinDatos);
+    ajustes.bytesPorSegundoMinimos = Valor_Entero("TasaMinima", 1, 1 << 30, ajustes.bytesPorSegundoMinimos);
+    ajustes.segundosMaximos = Valor_Entero("SegundosMaximosArchivo", 1, 86400, ajustes.segundosMaximos);
+    Fijar_Limite_Corrida(Valor_Entero("SegundosMaximosCorrida", 0, 7 * 86400, kSegundosMaximosCorrida));
     ajustes.usarProxy = Opciones.Proxy;
     ajustes.proxyNombre = Opciones.ProxyName;
     // Read from the stored text, not the 16-bit field: proxy ports run up to 65535.
@@ -123,7 +139,7 @@ bool Main(const QString& lineaComandos)
         Evitar_Otra_Instancia();
     Cargar_Opciones_Conexion();
     Cargar_Sitio_Web();
-    Aplicar_Proxy();
+    Aplicar_Ajustes_Descarga();
     Conectado = Esta_Conectado();
 
     const QString primero = C.left(2);

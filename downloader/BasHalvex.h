@@ -26,6 +26,10 @@ inline const QString kTituloDescargador = QStringLiteral("DLTesvos");
 // The address used when the settings hold no SitioWeb value.
 inline const QString kSitioWebPredeterminado = QStringLiteral("http://www.kavetra.example");
 
+// The longest a run may spend fetching, unless the settings say otherwise: after it the run stops
+// fetching, records what it has and ends, whatever the server does.
+inline constexpr int kSegundosMaximosCorrida = 2 * 60 * 60;
+
 // Loads SitioWeb from the settings (user scope, then machine scope), or the default address.
 void Cargar_Sitio_Web();
 // The host name of SitioWeb.

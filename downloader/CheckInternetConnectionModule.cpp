@@ -6,10 +6,19 @@
 #include "shared/Opciones.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 
+#include <atomic>
 #include <limits>
+#include <thread>
 
 namespace {
+
+RespuestasDelSitio registro;
+int limiteCorrida = 0;
+QDeadlineTimer finCorrida = QDeadlineTimer::Forever;
 
 void Contar_Pagina(const QString& rutaLocal)
 {
@@ -33,7 +42,104 @@ void Conectar_Si_Hace_Falta()
     }
 }
 
+// Runs `trabajo` (fetches) on a helper thread while the window goes on handling its events (repaints,
+// the about box, "&Salir"); returns once it has ended. Past the run's time ceiling every fetch stops.
+template <typename Trabajo> void Sin_Bloquear(Trabajo trabajo)
+{
+    if (finCorrida.hasExpired())
+        Cancelar_Descargas();
+    std::atomic<bool> listo{false};
+    std::thread hilo([&] {
+        trabajo();
+        listo = true;
+        // Wakes the waiting loop below.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+    });
+    QTimer limite;
+    if (!finCorrida.isForever()) {
+        limite.setSingleShot(true);
+        QObject::connect(&limite, &QTimer::timeout, [] { Cancelar_Descargas(); });
+        limite.start(std::max<qint64>(0, finCorrida.remainingTime()));
+    }
+    while (!listo)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    hilo.join();
+}
+
+platform::ResultadoDescarga Descargar_Sin_Bloquear(const QString& direccion, const QString& rutaLocal)
+{
+    qint32 resultado = 1;
+    Sin_Bloquear([&] { resultado = URLDownloadToFileA(nullptr, direccion, rutaLocal, 0, nullptr); });
+    return resultado == 0 ? platform::ResultadoDescarga::Completa
+                          : static_cast<platform::ResultadoDescarga>(resultado - 1);
+}
+
+void Anotar_Resultado(platform::ResultadoDescarga resultado)
+{
+    using platform::ResultadoDescarga;
+    switch (resultado) {
+    case ResultadoDescarga::Completa:
+        ++registro.obtenidos;
+        ++registro.respuestas;
+        break;
+    case ResultadoDescarga::ErrorServidor:
+    case ResultadoDescarga::Incompleta:
+    case ResultadoDescarga::DemasiadoGrande:
+    case ResultadoDescarga::Lenta:
+        ++registro.respuestas;
+        break;
+    case ResultadoDescarga::SinConexion:
+    case ResultadoDescarga::SinRespuesta:
+        ++registro.sinRespuesta;
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
+
+std::vector<bool> Bajar_Archivos_Juntos(const std::vector<platform::PedidoDescarga>& pedidos)
+{
+    if (pedidos.size() < 2 || SoloRevisar || !Conectado)
+        return {};
+    std::vector<platform::ResultadoDescarga> resultados;
+    Sin_Bloquear([&] { resultados = platform::InternetActual().DescargarVarias(pedidos); });
+    std::vector<bool> obtenidos;
+    for (std::size_t i = 0; i < pedidos.size(); ++i) {
+        const auto resultado = i < resultados.size() ? resultados[i] : platform::ResultadoDescarga::Otro;
+        Anotar_Resultado(resultado);
+        if (resultado == platform::ResultadoDescarga::Completa &&
+            pedidos[i].ruta.contains(QLatin1String(".htm")))
+            ++registro.paginasNuevas;
+        obtenidos.push_back(resultado == platform::ResultadoDescarga::Completa);
+    }
+    return obtenidos;
+}
+
+RespuestasDelSitio Registro_Sitio()
+{
+    return registro;
+}
+
+void Empezar_Registro_Sitio()
+{
+    registro = {};
+    platform::CancelarDescargas(false);
+    finCorrida = limiteCorrida > 0 ? QDeadlineTimer(std::chrono::seconds(limiteCorrida))
+                                   : QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
+void Cancelar_Descargas()
+{
+    platform::CancelarDescargas(true);
+}
+
+void Fijar_Limite_Corrida(int segundos)
+{
+    limiteCorrida = std::max(0, segundos);
+}
 
 bool Esta_Conectado()
 {
@@ -68,8 +174,9 @@ QString Informe_Conexion()
 
 bool Bajar_Archivo(const QString& direccion, const QString& rutaLocal)
 {
+    // Only a regular file inside the files folder, reached without links, counts as on disk.
     if (rutaLocal == Opciones.DirectorioArchivos + QStringLiteral("/swimmer.gif") ||
-        platform::ExisteArchivo(rutaLocal)) {
+        platform::ExisteArchivoDentro(Opciones.DirectorioArchivos, rutaLocal)) {
         Contar_Pagina(rutaLocal);
         return true;
     }
@@ -77,14 +184,18 @@ bool Bajar_Archivo(const QString& direccion, const QString& rutaLocal)
         Conectar_Si_Hace_Falta();
     Conectado = Esta_Conectado();
     const bool esNadador = rutaLocal.contains(QLatin1String("swimmer.gif"));
-    if (SoloRevisar || !Conectado)
+    if (SoloRevisar || !Conectado) {
+        if (!SoloRevisar)
+            ++registro.sinRespuesta;
         return esNadador;
+    }
 
-    QCoreApplication::processEvents();
-    const qint32 resultado = URLDownloadToFileA(nullptr, direccion, rutaLocal, 0, nullptr);
-    QCoreApplication::processEvents();
+    const platform::ResultadoDescarga resultado = Descargar_Sin_Bloquear(direccion, rutaLocal);
+    Anotar_Resultado(resultado);
 
-    const bool obtenido = esNadador || resultado == 0;
+    const bool obtenido = esNadador || resultado == platform::ResultadoDescarga::Completa;
+    if (resultado == platform::ResultadoDescarga::Completa && rutaLocal.contains(QLatin1String(".htm")))
+        ++registro.paginasNuevas;
     if (obtenido)
         Contar_Pagina(rutaLocal);
     return obtenido;

@@ -2,7 +2,11 @@
 // Everything in the downloader that touches the network: the connected state, the one operation that
 // obtains every page and picture, hanging up, and the connection report.
 
+#include "platform/internet.h"
+
 #include <QString>
+
+#include <vector>
 
 // True when the machine reports an internet connection.
 bool Esta_Conectado();
@@ -14,5 +18,29 @@ QString Informe_Conexion();
 // was fetched, or it is the stock picture "swimmer.gif".
 bool Bajar_Archivo(const QString& direccion, const QString& rutaLocal);
 
+// Fetches the files of one page (its pictures and background) at the same time, while online and not
+// reviewing; one flag per request, true when the file was fetched. Empty when nothing was fetched
+// (offline, reviewing, fewer than two files): then each file goes through Bajar_Archivo as usual. The
+// files fetched here are then on disk, where Bajar_Archivo finds them and counts them.
+std::vector<bool> Bajar_Archivos_Juntos(const std::vector<platform::PedidoDescarga>& pedidos);
+
 // Closes the connection that this process dialled, if any.
 void Colgar();
+
+// What the fetches of a run met at the site, for telling the user how the run ended.
+struct RespuestasDelSitio
+{
+    int obtenidos = 0;     // files fetched from the site
+    int paginasNuevas = 0; // tesvo pages among them
+    int respuestas = 0;    // fetches the site answered (with the file or with an error status)
+    int sinRespuesta = 0;  // fetches that reached no answer (no connection, silence, offline)
+};
+// The record since the last call of Empezar_Registro_Sitio.
+RespuestasDelSitio Registro_Sitio();
+void Empezar_Registro_Sitio();
+
+// Ends every fetch of this run at once: the one in flight stops and leaves no file, later ones fail.
+// Also after the run's time ceiling (see Fijar_Limite_Corrida). Cleared by Empezar_Registro_Sitio.
+void Cancelar_Descargas();
+// The longest a run may spend fetching, in seconds, counted from Empezar_Registro_Sitio; 0: no limit.
+void Fijar_Limite_Corrida(int segundos);

@@ -44,6 +44,7 @@ void Mostrar_Avance_Corrida(int n, int fin)
 void Empezar_Corrida()
 {
     Cancelado = false;
+    Empezar_Registro_Sitio();
     Vista().Poner_Barra_Tesvo(0);
     Vista().Poner_Barra_Corrida(0);
 }
@@ -65,6 +66,15 @@ VistaDescarga& Vista()
 void Fijar_Vista(VistaDescarga* vista)
 {
     vistaActual = vista ? vista : &vistaMuda;
+}
+
+QString Texto_Fin_Corrida(int nuevos, bool sinConexion)
+{
+    if (nuevos == 1)
+        return QStringLiteral("1 tesvo nuevo");
+    if (nuevos > 1)
+        return QStringLiteral("%1 tesvos nuevos").arg(nuevos);
+    return sinConexion ? QStringLiteral("Sin conexión con el sitio") : QStringLiteral("No hay tesvos nuevos");
 }
 
 QString Carpeta_Del_Grupo(qint16 n, bool segundoNombre)
@@ -120,6 +130,9 @@ void Bajar_Tesvos(ModoDescarga modo)
     } else {
         Grabar_Hoy(Catalogo::Ultimo_DL_Inutil);
     }
+    const RespuestasDelSitio sitio = Registro_Sitio();
+    Vista().Mostrar_Fin_Corrida(
+        Texto_Fin_Corrida(sitio.paginasNuevas, sitio.respuestas == 0 && sitio.sinRespuesta > 0));
     Terminar_Corrida();
 }
 

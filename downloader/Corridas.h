@@ -24,7 +24,13 @@ public:
     virtual void Terminar_Programa() {}
     // Tells the user that a page has no usable title, and waits for the answer.
     virtual void Avisar_Tesvo_Sin_Nombre() {}
+    // Tells the user how the run ended: "N tesvos nuevos", "No hay tesvos nuevos" or "Sin conexión con
+    // el sitio".
+    virtual void Mostrar_Fin_Corrida(const QString& texto) { (void)texto; }
 };
+
+// How a run that fetched `nuevos` tesvo pages ended, given whether the site answered any fetch.
+QString Texto_Fin_Corrida(int nuevos, bool sinConexion);
 
 // The view that runs and harvests report to; never null.
 VistaDescarga& Vista();

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <limits>
 
@@ -35,19 +36,81 @@ void Avanzar(int& k)
     Vista().Poner_Barra_Tesvo(static_cast<double>(k) / (k + 1));
 }
 
-// Obtains one picture of the page, or counts it as missing. The folders on its path are created,
-// but only inside the files folder, and nothing is fetched to a place outside it.
-void Bajar_Imagen(const QString& direccion, const QString& rutaLocal, const QString& referencia,
-                  bool conCarpeta)
+// One picture or the background of a page: its address, its local path as the harvest builds it,
+// the reference as the page writes it, and whether its path has a folder part to be made.
+struct Imagen
 {
-    const QString ruta = Ruta_Dentro_De_Archivos(Opciones.DirectorioArchivos, rutaLocal, referencia);
-    if (ruta.isEmpty()) {
+    QString direccion;
+    QString rutaLocal;
+    QString referencia;
+    bool conCarpeta = false;
+};
+
+// The picture or background `referencia` of a page in `carpeta`. Pictures with a folder part are
+// stored under page folder + "/" + value, a background under page folder + "\" + value.
+Imagen Imagen_De_Pagina(const QString& sitio, const QString& carpeta, const QString& referencia, bool esFondo)
+{
+    const QString& dir = Opciones.DirectorioArchivos;
+    const QString valor = Valor_Con_Barra(referencia);
+    const QString carpetaLocal =
+        dir + QLatin1Char('\\') + carpeta + (esFondo ? QStringLiteral("\\") : QString());
+    if (!Tiene_Separador(referencia))
+        return {sitio + QLatin1Char('\\') + carpeta + valor, carpetaLocal + valor, referencia, false};
+    return {sitio + QLatin1Char('\\') + carpeta + QLatin1Char('\\') + valor,
+            dir + QLatin1Char('\\') + carpeta + (esFondo ? QLatin1Char('\\') : QLatin1Char('/')) + valor,
+            referencia, true};
+}
+
+// The file an image is stored in, or empty when it would lie outside the files folder.
+QString Ruta_De_Imagen(const Imagen& imagen)
+{
+    return Ruta_Dentro_De_Archivos(Opciones.DirectorioArchivos, imagen.rutaLocal, imagen.referencia);
+}
+
+// Fetches the page's pictures and background that are not on disk yet, several at a time. The files
+// that could not be fetched, by the file they were to be stored in; those are then counted as missing
+// without a second try, as one fetch of each would have found.
+QHash<QString, bool> Bajar_Imagenes_Juntas(const QList<Imagen>& imagenes)
+{
+    std::vector<platform::PedidoDescarga> pedidos;
+    QStringList rutas;
+    for (const Imagen& imagen : imagenes) {
+        const QString ruta = Ruta_De_Imagen(imagen);
+        // The stock picture has rules of its own; it is left to Bajar_Archivo.
+        if (ruta.isEmpty() || rutas.contains(ruta) ||
+            imagen.rutaLocal.contains(QLatin1String("swimmer.gif")) ||
+            platform::ExisteArchivoDentro(Opciones.DirectorioArchivos, ruta))
+            continue;
+        if (imagen.conCarpeta &&
+            !platform::CrearCarpetaDentro(Opciones.DirectorioArchivos, QFileInfo(ruta).absolutePath()))
+            continue;
+        pedidos.push_back({imagen.direccion, imagen.rutaLocal});
+        rutas << ruta;
+    }
+    const std::vector<bool> obtenidos = Bajar_Archivos_Juntos(pedidos);
+    QHash<QString, bool> fallidas;
+    for (std::size_t i = 0; i < obtenidos.size(); ++i)
+        if (!obtenidos[i])
+            fallidas.insert(rutas.at(static_cast<qsizetype>(i)), true);
+    return fallidas;
+}
+
+// Obtains one picture of the page, or counts it as missing. The folders on its path are created,
+// but only inside the files folder and never through a link, and nothing is fetched to a place
+// outside it.
+void Bajar_Imagen(const Imagen& imagen, const QHash<QString, bool>& fallidas)
+{
+    const QString ruta = Ruta_De_Imagen(imagen);
+    if (ruta.isEmpty() || fallidas.contains(ruta)) {
         Faltan = true;
         return;
     }
-    if (conCarpeta)
-        QDir().mkpath(QFileInfo(ruta).absolutePath());
-    if (!Bajar_Archivo(direccion, rutaLocal))
+    if (imagen.conCarpeta &&
+        !platform::CrearCarpetaDentro(Opciones.DirectorioArchivos, QFileInfo(ruta).absolutePath())) {
+        Faltan = true;
+        return;
+    }
+    if (!Bajar_Archivo(imagen.direccion, imagen.rutaLocal))
         Faltan = true;
 }
 
@@ -57,7 +120,8 @@ QString Obtener_Pagina(const QString& sitio, const QString& carpeta, const QStri
 {
     for (const QString& nombre : nombres) {
         const QString relativa = QLatin1Char('\\') + carpeta + QLatin1Char('\\') + nombre;
-        if (platform::ExisteArchivo(Opciones.DirectorioArchivos + relativa)) {
+        if (platform::ExisteArchivoDentro(Opciones.DirectorioArchivos,
+                                          Opciones.DirectorioArchivos + relativa)) {
             Contar_Pagina_En_Disco();
             return relativa;
         }
@@ -104,9 +168,10 @@ bool Procesar_Tesvo(const QString& sitio, const QString& carpeta, const QString&
     Vista().Poner_Direccion_Tesvo(sitio + QLatin1Char('/') + carpeta + QLatin1Char('/') + prefijo +
                                   QString::number(numero));
     const QString carpetaLocal = Opciones.DirectorioArchivos + QLatin1Char('\\') + carpeta;
-    // The installer makes the cache's top folders; without them the missing levels are made here.
-    if (!platform::ExisteCarpeta(carpetaLocal))
-        QDir().mkpath(platform::RutaLocal(carpetaLocal));
+    // The installer makes the cache's top folders; without them the missing levels are made here. A
+    // level that is a link is not followed: the page then cannot be stored.
+    if (!platform::CrearCarpetaDentro(Opciones.DirectorioArchivos, carpetaLocal))
+        return false;
 
     const QStringList nombres = Nombres_De_Pagina(prefijo, extension, numero);
     if (nombres.isEmpty())
@@ -116,23 +181,25 @@ bool Procesar_Tesvo(const QString& sitio, const QString& carpeta, const QString&
         return false;
     Vista().Poner_Barra_Tesvo(0.5);
     int k = 1;
-    const QString rutaPagina = Opciones.DirectorioArchivos + relativa;
-    if (!platform::ExisteArchivo(rutaPagina))
+    const QString& dir = Opciones.DirectorioArchivos;
+    const QString rutaPagina = dir + relativa;
+    if (!platform::ExisteArchivoDentro(dir, rutaPagina))
         return false;
 
     const LecturaDescarga pagina = Leer_Pagina_Descarga(Leer_Texto_Pagina(rutaPagina));
     const QString seccion = Seccion_Tesvo(numero);
-    const QString& dir = Opciones.DirectorioArchivos;
+    QList<Imagen> imagenes;
+    for (const QString& referencia : pagina.imagenes)
+        imagenes << Imagen_De_Pagina(sitio, carpeta, referencia, false);
+    if (!pagina.fondo.isEmpty())
+        imagenes << Imagen_De_Pagina(sitio, carpeta, pagina.fondo, true);
+    // The files travel together first; what follows then finds them on disk, in the page's order.
+    const QHash<QString, bool> fallidas = Bajar_Imagenes_Juntas(imagenes);
+
     bool conTitulo = false;
-    for (const QString& imagen : pagina.imagenes) {
+    for (qsizetype i = 0; i < pagina.imagenes.size(); ++i) {
         Avanzar(k);
-        const QString valor = Valor_Con_Barra(imagen);
-        if (!Tiene_Separador(imagen))
-            Bajar_Imagen(sitio + QLatin1Char('\\') + carpeta + valor,
-                         dir + QLatin1Char('\\') + carpeta + valor, imagen, false);
-        else
-            Bajar_Imagen(sitio + QLatin1Char('\\') + carpeta + QLatin1Char('\\') + valor,
-                         dir + QLatin1Char('\\') + carpeta + QLatin1Char('/') + valor, imagen, true);
+        Bajar_Imagen(imagenes.at(i), fallidas);
         if (conTitulo)
             continue;
         if (pagina.hayTitulo) {
@@ -144,18 +211,11 @@ bool Procesar_Tesvo(const QString& sitio, const QString& carpeta, const QString&
         } else {
             Vista().Avisar_Tesvo_Sin_Nombre();
         }
-        Grabar_Catalogo(dir, seccion, Catalogo::ArchivoPIC, valor);
+        Grabar_Catalogo(dir, seccion, Catalogo::ArchivoPIC, Valor_Con_Barra(pagina.imagenes.at(i)));
     }
-
     if (!pagina.fondo.isEmpty()) {
         Avanzar(k);
-        const QString valor = Valor_Con_Barra(pagina.fondo);
-        const QString rutaLocal = dir + QLatin1Char('\\') + carpeta + QLatin1Char('\\') + valor;
-        if (!Tiene_Separador(pagina.fondo))
-            Bajar_Imagen(sitio + QLatin1Char('\\') + carpeta + valor, rutaLocal, pagina.fondo, false);
-        else
-            Bajar_Imagen(sitio + QLatin1Char('\\') + carpeta + QLatin1Char('\\') + valor, rutaLocal,
-                         pagina.fondo, true);
+        Bajar_Imagen(imagenes.constLast(), fallidas);
     }
 
     Grabar_Catalogo(dir, seccion, Catalogo::FaltanArchivos,

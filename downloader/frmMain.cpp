@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 #include <cmath>
 
@@ -121,6 +122,10 @@ private:
 
 } // namespace
 
+int frmMain::msAvisoOculto = 30000;
+
+// A fixed single border with a caption and nothing else: no control box, so no close, minimise or
+// maximise button.
 frmMain::frmMain(QWidget* padre)
     : QWidget(padre,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -172,6 +177,14 @@ frmMain::frmMain(QWidget* padre)
     Colocar(Command2, "Command2", 2280, 1200, 1095, 375);
     Command4 = new QPushButton(QStringLiteral("Reparar"), this);
     Colocar(Command4, "Command4", 3480, 1200, 975, 375);
+    // "&Nuevos" is the default button and has the focus at first, so that Enter starts it; Esc presses
+    // "&Salir".
+    Command1->setDefault(true);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command4);
+    setTabOrder(Command4, Command3);
+    setTabOrder(Command3, cmdExit);
+    setTabOrder(cmdExit, chkCerrar);
 
     // The texts lie over the bars.
     lblDL2->raise();
@@ -252,6 +265,8 @@ void frmMain::cmdExit_Click()
 void frmMain::closeEvent(QCloseEvent* evento)
 {
     Cancelado = true;
+    // The fetch in flight stops at once and leaves no file; the run then records what it has.
+    Cancelar_Descargas();
     evento->accept();
     Form_Unload();
 }
@@ -331,24 +346,35 @@ void frmMain::Poner_Tamano_Exterior(int anchoTwips, int altoTwips)
 void frmMain::showEvent(QShowEvent* evento)
 {
     QWidget::showEvent(evento);
+    if (primeraVez_) {
+        primeraVez_ = false;
+        if (Command1->isEnabled())
+            Command1->setFocus(Qt::OtherFocusReason);
+    }
     Ajustar_Tamano_Exterior();
 }
 
-// The outer size includes the frame and caption that the window manager adds. Before the window is
-// shown their size is not known, so it is estimated, and corrected once the window is on screen.
+// The window manager tells the size of its frame once the window is framed, which moves it.
+void frmMain::moveEvent(QMoveEvent* evento)
+{
+    QWidget::moveEvent(evento);
+    Ajustar_Tamano_Exterior();
+}
+
+// The outer size includes the frame and caption that the window manager adds. The frame is measured
+// once the window is framed; while none is known (before the window is shown, or with no window
+// manager), and when the measured one is lower than a caption, the inside is reduced by the caption's
+// height, so that what lies below the outer height is out of sight.
 void frmMain::Ajustar_Tamano_Exterior()
 {
     if (anchoExterior_ == 0 && altoExterior_ == 0)
         return;
+    const int titulo = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
     int extraAncho = 0;
-    int extraAlto = 0;
-    if (isVisible() && frameGeometry().size() != QSize(0, 0)) {
+    int extraAlto = titulo;
+    if (isVisible() && frameGeometry().size() != size()) {
         extraAncho = frameGeometry().width() - width();
-        extraAlto = frameGeometry().height() - height();
-    } else {
-        const int borde = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
-        extraAncho = 2 * borde;
-        extraAlto = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 2 * borde;
+        extraAlto = std::max(extraAlto, frameGeometry().height() - height());
     }
     const int ancho = anchoExterior_ ? std::max(1, anchoExterior_ - extraAncho) : width();
     const int alto = altoExterior_ ? std::max(1, altoExterior_ - extraAlto) : height();
@@ -398,14 +424,23 @@ void frmMain::Terminar_Programa()
 
 void frmMain::Avisar_Tesvo_Sin_Nombre()
 {
-    Mensaje(QStringLiteral("un tesvo sin nombre"));
+    // With the window hidden nobody may be there to answer: the box then closes by itself.
+    Mensaje(QStringLiteral("un tesvo sin nombre"), isVisible() ? 0 : msAvisoOculto);
 }
 
-void frmMain::Mensaje(const QString& texto)
+void frmMain::Mostrar_Fin_Corrida(const QString& texto)
+{
+    if (isVisible())
+        lblDL1->setText(texto);
+}
+
+void frmMain::Mensaje(const QString& texto, int msCierre)
 {
     QMessageBox caja(QMessageBox::NoIcon, kTituloDescargador,
                      QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")), QMessageBox::Ok,
                      this);
     caja.setObjectName(QStringLiteral("Mensaje"));
+    if (msCierre > 0)
+        QTimer::singleShot(msCierre, &caja, &QMessageBox::accept);
     caja.exec();
 }

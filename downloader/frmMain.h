@@ -63,21 +63,28 @@ public:
     bool Cerrar_Al_Terminar() override;
     void Terminar_Programa() override;
     void Avisar_Tesvo_Sin_Nombre() override;
+    void Mostrar_Fin_Corrida(const QString& texto) override;
+
+    // How long the "un tesvo sin nombre" box waits for the user while the window is hidden (a run with
+    // no one to answer); then it closes by itself and the run goes on.
+    static int msAvisoOculto;
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
+    void moveEvent(QMoveEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void Ejecutar_Corrida(void (*corrida)());
     void Form_Unload();
     void Ajustar_Tamano_Exterior();
-    void Mensaje(const QString& texto);
+    void Mensaje(const QString& texto, int msCierre = 0);
 
     bool enCorrida_ = false;
     bool terminado_ = false;
     bool descargado_ = false;
     int anchoExterior_ = 0; // pixels; 0 when not set
     int altoExterior_ = 0;
+    bool primeraVez_ = true;
 };

@@ -11,10 +11,12 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -86,26 +88,29 @@ void Alternar(QCheckBox* casilla)
 }
 
 // The shortcuts of each block: the downloader, the screen saver in the system folder and the readme;
-// the start-menu block takes the first two.
+// the start-menu block takes the first two. Each shows its program's own icon; the readme the screen
+// saver's.
 struct Icono
 {
     const char* archivo;
     const char* titulo;
     bool enCarpetaSistema;
+    const char* icono;
 };
 
 const Icono kIconos[] = {
-    {"Halvex.exe", "Actualizar Abisora", false},
-    {"Abisora.scr", "Abisora", true},
-    {"Leeme.txt", "Leeme del Abisora", false},
+    {"Halvex.exe", "Actualizar Abisora", false, "halvex"},
+    {"Abisora.scr", "Abisora", true, "abisora"},
+    {"Leeme.txt", "Leeme del Abisora", false, "abisora"},
 };
 
 void Agregar_Iconos(int lugar, const QString& subcarpeta, int cuantos)
 {
     for (int i = 0; i < cuantos; ++i) {
         const Icono& icono = kIconos[i];
-        Agregar_Icono(icono.enCarpetaSistema ? Directorio_Sistema() : Opciones.DirectorioArchivos,
-                      QLatin1String(icono.archivo), QLatin1String(icono.titulo), lugar, subcarpeta,
+        const QString carpeta = icono.enCarpetaSistema ? Directorio_Sistema() : Opciones.DirectorioArchivos;
+        Instalar_Icono(carpeta, QLatin1String(icono.archivo), QLatin1String(icono.icono));
+        Agregar_Icono(carpeta, QLatin1String(icono.archivo), QLatin1String(icono.titulo), lugar, subcarpeta,
                       QString());
     }
 }
@@ -113,6 +118,41 @@ void Agregar_Iconos(int lugar, const QString& subcarpeta, int cuantos)
 bool Marcada(const QCheckBox* casilla)
 {
     return casilla->checkState() == Qt::Checked;
+}
+
+// The final screen of an installation whose copies failed: what is missing and every step that was
+// left out because of it.
+QString Texto_Incompleto(bool escritorio, bool inicio, bool programas)
+{
+    QStringList lineas{QStringLiteral("No se pudo copiar: ") + ArchivosNoCopiados.join(QStringLiteral(", ")),
+                       QStringLiteral("Por eso no se hizo:"), QStringLiteral("* Configurar como SS activo"),
+                       QStringLiteral("* Guardar la carpeta de instalación")};
+    if (escritorio || inicio || programas)
+        lineas << QStringLiteral("* Crear Iconos");
+    lineas << QStringLiteral("Revise la carpeta y vuelva a instalar.");
+    return lineas.join(kCRLF);
+}
+
+const QString kTituloCaja = QStringLiteral("Abisora   -  Instalador");
+
+// Line breaks and other control characters cannot be part of a folder name that every program, menu
+// and settings file keeps on one line.
+bool Tiene_Caracteres_De_Control(const QString& texto)
+{
+    return std::any_of(texto.begin(), texto.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// The folder a typed answer names, taken as typed: "~" at its start is the home folder, and a relative
+// folder is taken from the installer's folder, where the installation runs.
+QString Carpeta_Tecleada(const QString& respuesta)
+{
+    const QString local = platform::RutaLocal(respuesta);
+    if (local == QLatin1String("~") || local.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + respuesta.mid(1);
+    if (QDir::isRelativePath(local))
+        return QDir(Carpeta_Instalador()).absoluteFilePath(respuesta);
+    return respuesta;
 }
 
 void Agregar_KVTSS()
@@ -312,23 +352,22 @@ void Form1::Instalar()
     NombreSS = QStringLiteral("Abisora");
     Ejecutar_Paso(QStringLiteral("Creando Directorios ..."), Crear_Directorios);
     Ejecutar_Paso(QStringLiteral("Copiando Programas ..."), Copiar_Programas);
-    Ejecutar_Paso(QStringLiteral("Configurando el Salvapantallas como activo ..."), Activar_Salvapantallas);
-    if (Marcada(chkEscritorio))
-        Ejecutar_Paso(QStringLiteral("Agregando Iconos al Escritorio ..."),
-                      [] { Agregar_Iconos(kEscritorio, QStringLiteral("\\"), 3); });
-    if (Marcada(chkinicio))
-        Ejecutar_Paso(QStringLiteral("Agregando Iconos al Menu de Inicio ..."),
-                      [] { Agregar_Iconos(kMenuInicio, QStringLiteral("\\"), 2); });
-    if (Marcada(chkprogramas))
-        Ejecutar_Paso(QStringLiteral("Agregando Iconos al Menu de Programas ..."),
-                      [] { Agregar_Iconos(kMenuInicio, kGrupo, 3); });
-
-    QString final = kCRLF + kCRLF + kCRLF + QStringLiteral("              Proceso Finalizado !!!");
-    // A copy that failed is named here, so that the user knows what is missing.
-    if (!ArchivosNoCopiados.isEmpty())
-        final += kCRLF + kCRLF + QStringLiteral("No se pudo copiar: ") +
-                 ArchivosNoCopiados.join(QStringLiteral(", "));
-    lblMain->setText(final);
+    if (Programas_Copiados()) {
+        Ejecutar_Paso(QStringLiteral("Configurando el Salvapantallas como activo ..."),
+                      Activar_Salvapantallas);
+        if (Marcada(chkEscritorio))
+            Ejecutar_Paso(QStringLiteral("Agregando Iconos al Escritorio ..."),
+                          [] { Agregar_Iconos(kEscritorio, QStringLiteral("\\"), 3); });
+        if (Marcada(chkinicio))
+            Ejecutar_Paso(QStringLiteral("Agregando Iconos al Menu de Inicio ..."),
+                          [] { Agregar_Iconos(kMenuInicio, QStringLiteral("\\"), 2); });
+        if (Marcada(chkprogramas))
+            Ejecutar_Paso(QStringLiteral("Agregando Iconos al Menu de Programas ..."),
+                          [] { Agregar_Iconos(kMenuInicio, kGrupo, 3); });
+        lblMain->setText(kCRLF + kCRLF + kCRLF + QStringLiteral("              Proceso Finalizado !!!"));
+    } else {
+        lblMain->setText(Texto_Incompleto(Marcada(chkEscritorio), Marcada(chkinicio), Marcada(chkprogramas)));
+    }
     lblStatus->setText(QStringLiteral("Pulse [FIN] para Salir."));
     Command1->setText(QStringLiteral("FIN"));
     Command1->setEnabled(true);
@@ -338,18 +377,21 @@ void Form1::Command4_Click()
 {
     QInputDialog caja(this);
     caja.setObjectName(QStringLiteral("InputBox"));
-    caja.setWindowTitle(QStringLiteral("Abisora   -  Instalador"));
+    caja.setWindowTitle(kTituloCaja);
     caja.setLabelText(QStringLiteral("Se instalará en este directorio"));
     caja.setTextValue(lblDirectorio->text());
     caja.setOkButtonText(QStringLiteral("Aceptar"));
     caja.setCancelButtonText(QStringLiteral("Cancelar"));
     const QString respuesta = caja.exec() == QDialog::Accepted ? caja.textValue() : QString();
-    if (!respuesta.isEmpty()) {
-        // Every program reads this folder later from its own working folder: a relative one is taken
-        // from the installer's folder, where the installation runs.
-        Opciones.DirectorioArchivos = QDir::isRelativePath(platform::RutaLocal(respuesta))
-                                          ? QDir(Carpeta_Instalador()).absoluteFilePath(respuesta)
-                                          : respuesta;
+    if (Tiene_Caracteres_De_Control(respuesta)) {
+        QMessageBox aviso(QMessageBox::Warning, kTituloCaja,
+                          QStringLiteral("El nombre de la carpeta no puede tener saltos de línea ni otros "
+                                         "caracteres de control. Se mantiene la carpeta anterior."),
+                          QMessageBox::Ok, this);
+        aviso.setObjectName(QStringLiteral("Aviso"));
+        aviso.exec();
+    } else if (!respuesta.isEmpty()) {
+        Opciones.DirectorioArchivos = Carpeta_Tecleada(respuesta);
     }
     Mostrar_Carpeta();
 }

@@ -2,14 +2,12 @@
 
 #include "platform/screensaver.h"
 #include "platform/system.h"
+#include "shared/CarpetaPorUsuario.h"
 #include "shared/Opciones.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <filesystem>
-#include <system_error>
 
 QString NombreSS = QStringLiteral("Abisora");
 bool EsNT = false;
@@ -19,33 +17,10 @@ namespace {
 
 QString carpetaInstaladorFijada;
 
-// The cache sub-folders of the files folder.
-const char* const kSubcarpetas[] = {"\\htmtesvo", "\\fototesv", "\\fondos", "\\Botones", "\\Varios"};
-
 void Crear_Carpeta(const QString& ruta)
 {
     if (!platform::ExisteCarpeta(ruta))
         QDir().mkdir(platform::RutaLocal(ruta));
-}
-
-// Copies a file over an older copy. The new copy is written beside the target and then moved into its
-// place in one step, so a failed copy leaves the older file whole, and a program that is running
-// from the older file keeps running.
-bool Copiar_Archivo(const QString& origen, const QString& destino)
-{
-    const QString local = platform::RutaLocal(destino);
-    const QString temporal = local + QStringLiteral(".nuevo");
-    QFile::remove(temporal);
-    if (!QFile::copy(origen, temporal))
-        return false;
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(temporal.toStdU16String()),
-                            std::filesystem::path(local.toStdU16String()), error);
-    if (error) {
-        QFile::remove(temporal);
-        return false;
-    }
-    return true;
 }
 
 void Anotar_Fallo(const QString& archivo)
@@ -54,12 +29,15 @@ void Anotar_Fallo(const QString& archivo)
         ArchivosNoCopiados << archivo;
 }
 
-// Copies `archivo` of the installer's folder to `destino` when it is there; a copy that fails is noted.
-void Copiar_Si_Existe(const QString& archivo, const QString& destino)
+// Copies `archivo` of the installer's folder into the files folder when it is there; a copy that fails
+// is noted. The copy replaces an older one in one step, so a failed copy leaves the older file whole
+// and a program that runs from the older file keeps running; a link in the files folder is replaced,
+// never written through.
+void Copiar_Si_Existe(const QString& archivo)
 {
     if (!QFileInfo::exists(archivo))
         return;
-    if (!Copiar_Archivo(archivo, destino))
+    if (!platform::CopiarEnCarpeta(archivo, Opciones.DirectorioArchivos, archivo))
         Anotar_Fallo(archivo);
 }
 
@@ -87,8 +65,8 @@ void Crear_Directorios()
         }
         Crear_Carpeta(carpeta);
     }
-    for (const char* subcarpeta : kSubcarpetas)
-        Crear_Carpeta(Opciones.DirectorioArchivos + QLatin1String(subcarpeta));
+    for (const char* subcarpeta : kSubcarpetasArchivos)
+        Crear_Carpeta(Opciones.DirectorioArchivos + QLatin1Char('\\') + QLatin1String(subcarpeta));
 }
 
 void Copiar_Programas()
@@ -98,15 +76,22 @@ void Copiar_Programas()
     const QString carpeta = Opciones.DirectorioArchivos + QLatin1Char('\\');
     const QString salvapantallas = NombreSS + QStringLiteral(".scr");
 
-    Copiar_Si_Existe(QStringLiteral("Leeme.txt"), carpeta + QStringLiteral("Leeme.txt"));
-    if (QFileInfo::exists(salvapantallas) &&
+    Copiar_Si_Existe(QStringLiteral("Leeme.txt"));
+    Copiar_Si_Existe(salvapantallas);
+    Copiar_Si_Existe(QStringLiteral("Halvex.exe"));
+    // The page-check tool for the authors of tesvo pages; only some builds carry it.
+    Copiar_Si_Existe(QStringLiteral("tesvocheck"));
+    // The system folder gets the screen saver last, and only when every copy into the files folder
+    // worked: it must never lead to a program that is not there.
+    if (Programas_Copiados() && QFileInfo::exists(salvapantallas) &&
         !platform::PonerEnCarpetaSistema(salvapantallas, carpeta + salvapantallas,
                                          Directorio_Sistema() + QLatin1Char('\\') + salvapantallas))
         Anotar_Fallo(salvapantallas);
-    Copiar_Si_Existe(salvapantallas, carpeta + salvapantallas);
-    Copiar_Si_Existe(QStringLiteral("Halvex.exe"), carpeta + QStringLiteral("Halvex.exe"));
-    // The page-check tool for the authors of tesvo pages; only some builds carry it.
-    Copiar_Si_Existe(QStringLiteral("tesvocheck"), carpeta + QStringLiteral("tesvocheck"));
+}
+
+bool Programas_Copiados()
+{
+    return ArchivosNoCopiados.isEmpty();
 }
 
 void Activar_Salvapantallas()

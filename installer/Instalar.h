@@ -16,10 +16,14 @@ extern QStringList ArchivosNoCopiados;
 
 // Creates the files folder (with every missing folder above it) and its five cache sub-folders.
 void Crear_Directorios();
-// Copies, from the installer's own folder and each only when it is there, the readme, the screen saver
-// (into the system folder and the files folder), the downloader and the page-check tool for authors,
-// replacing older copies.
+// Copies, from the installer's own folder and each only when it is there, the readme, the screen saver,
+// the downloader and the page-check tool for authors into the files folder, replacing older copies;
+// then, when all of them were copied, puts the screen saver into the system folder.
 void Copiar_Programas();
+// True when the last Copiar_Programas copied every file it found. When it is false the installation
+// stops there: an active screen saver, a recorded files folder or a shortcut would lead to a program
+// that is not there.
+bool Programas_Copiados();
 // Makes the screen saver in the system folder the system's active screen saver, then records the files
 // folder in the settings (`Grabar_Directorio_Archivos`).
 void Activar_Salvapantallas();

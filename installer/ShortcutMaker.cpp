@@ -1,6 +1,8 @@
 #include "installer/ShortcutMaker.h"
 
 #include "installer/Setup4.h"
+#include "platform/shortcuts.h"
+#include "resources/recursos.h"
 
 void Agregar_Icono(const QString& carpeta, const QString& archivo, const QString& titulo, int lugar,
                    const QString& subcarpeta, const QString& argumentos)
@@ -9,6 +11,11 @@ void Agregar_Icono(const QString& carpeta, const QString& archivo, const QString
     // in for a missing library exists only where that library can be missing.
     Crear_Vinculo(Grupo_Vinculo(lugar, subcarpeta), titulo, carpeta + QLatin1Char('\\') + archivo,
                   argumentos);
+}
+
+void Instalar_Icono(const QString& carpeta, const QString& archivo, const QString& icono)
+{
+    platform::InstalarIcono(carpeta + QLatin1Char('\\') + archivo, icono, Icono_Programa(icono));
 }
 
 QString Grupo_Vinculo(int lugar, const QString& subcarpeta)

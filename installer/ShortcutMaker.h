@@ -14,6 +14,10 @@ constexpr int kMenuInicio = 11;
 void Agregar_Icono(const QString& carpeta, const QString& archivo, const QString& titulo, int lugar,
                    const QString& subcarpeta, const QString& argumentos);
 
+// Installs the icon of one of the programs ("abisora", "halvex" or "instalador") for the shortcuts to
+// `carpeta`\`archivo` that follow.
+void Instalar_Icono(const QString& carpeta, const QString& archivo, const QString& icono);
+
 // The group argument of the shell-link operations for a place and a sub-folder: "..\..\Desktop" for
 // the desktop, ".." for the start menu itself, else the sub-folder's name.
 QString Grupo_Vinculo(int lugar, const QString& subcarpeta);

@@ -5,12 +5,15 @@
 // On Linux connections are not dialled: dialling, going online and hanging up do nothing, and the
 // machine counts as online while a network interface other than the loopback one is up (or when the
 // host asked about is this machine itself). Fetches use libcurl with one handle kept for the whole
-// process, so connections to the same server are reused from one file to the next.
+// process, so connections to the same server are reused from one file to the next. A fetch may run on
+// any thread; CancelarDescargas stops the one in flight from another.
 //
 // Tests replace the whole group with a recording stand-in through FijarInternet.
 
 #include <QString>
 #include <QtGlobal>
+
+#include <vector>
 
 namespace platform {
 
@@ -33,7 +36,10 @@ enum class ResultadoDescarga
     ErrorServidor,   // the server answered with an error status (404, 500, ...)
     Incompleta,      // the body ended before its announced length, or the transfer broke off
     DemasiadoGrande, // the body grew past the size limit
-    ErrorArchivo,    // the local file could not be written or put in place
+    ErrorArchivo,    // the local file could not be written or put in place, or lies outside the
+                     // folder it must stay in
+    Lenta,           // the body came slower than the floor rate, or took longer than the ceiling
+    Cancelada,       // CancelarDescargas stopped it
     Otro             // any other failure of the transfer
 };
 
@@ -41,16 +47,30 @@ enum class ResultadoDescarga
 struct AjustesDescarga
 {
     int segundosConexion = 20;              // connect time-out
-    int segundosSinDatos = 30;              // stall time-out: less than 1 byte per second for this long
+    int segundosSinDatos = 30;              // a fetch averaging under the floor rate for this long stops
+    int bytesPorSegundoMinimos = 256;       // the floor rate
+    int segundosMaximos = 300;              // ceiling of one whole fetch, headers and body
     qint64 tamanoMaximo = 32 * 1024 * 1024; // size limit of one file, counted as the bytes arrive
     int redirecciones = 5;                  // redirects followed at most
     bool usarProxy = false;                 // when false, the system's own proxy settings apply
     QString proxyNombre;                    // host name or address of the proxy
     int proxyPuerto = 0;                    // its port; 0 leaves the port of the proxy address
+    // When not empty, every fetched file must lie inside this folder, reached without following a
+    // link at any level below it (see CarpetaDentro); a file that does not, or whose name is a link,
+    // is refused (ErrorArchivo).
+    QString carpetaRaiz;
 };
 
 void FijarAjustesDescarga(const AjustesDescarga& ajustes);
 AjustesDescarga AjustesDescargaActuales();
+
+// One file to fetch: an http or https address ("\" counts as "/") and the local file ("\" and "/" both
+// separate folders; the folder must exist).
+struct PedidoDescarga
+{
+    QString direccion;
+    QString ruta;
+};
 
 // The operations of the group. The system's implementation is used unless a test installed another.
 class Internet
@@ -71,6 +91,15 @@ public:
     // temporary name beside it and renamed into place only when complete, so a failed or killed
     // fetch leaves the previous file, or none.
     virtual ResultadoDescarga Descargar(const QString& direccion, const QString& ruta) = 0;
+    // Fetches several files as Descargar does, some at the same time (at most 4 connections to a
+    // server); one result per request, in the same order. The requests must name different files.
+    virtual std::vector<ResultadoDescarga> DescargarVarias(const std::vector<PedidoDescarga>& pedidos)
+    {
+        std::vector<ResultadoDescarga> resultados;
+        for (const PedidoDescarga& pedido : pedidos)
+            resultados.push_back(Descargar(pedido.direccion, pedido.ruta));
+        return resultados;
+    }
 };
 
 // The system's implementation.
@@ -82,5 +111,9 @@ void FijarInternet(Internet* internet);
 
 // Closes the connections kept open between fetches.
 void CerrarConexionesDescarga();
+
+// With true, the fetch in flight stops at once (its file is not kept) and every later fetch fails
+// with Cancelada until this is called with false. Safe to call from any thread.
+void CancelarDescargas(bool cancelar);
 
 } // namespace platform

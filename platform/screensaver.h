@@ -23,10 +23,24 @@ QString RutaCorta(const QString& ruta);
 // started from the system folder still has the files folder as its own folder. False on failure.
 bool PonerEnCarpetaSistema(const QString& origen, const QString& instalado, const QString& destino);
 
+// Copies the file `origen` into the folder `carpeta` under the name `nombre` (no separator in it),
+// replacing an older file of that name in one step. Nothing is written through a symbolic link: the
+// copy is made as a new file beside the target and then renamed over it, so a link planted in the
+// folder under that name (or under the name of the new file) is replaced or refused, never followed.
+// The copy keeps the permissions of `origen`. False on failure, and the older file is then left as it was.
+bool CopiarEnCarpeta(const QString& origen, const QString& carpeta, const QString& nombre);
+
 // Makes the program `programa` (a full path) the active screen saver. On Linux the command
 // "<programa> /s" is added to the user's xscreensaver program list (~/.xscreensaver, or its entry
 // for this program replaced) and selected as the one program to run; the rest of the file is kept as
 // it was. False when the configuration could not be written.
 bool ActivarSalvapantallas(const QString& programa);
+
+// Lists the screen saver installed by the system's package manager among the user's screen savers,
+// without selecting it: on Linux the command `comando` (a program of xscreensaver's own folder and its
+// arguments) is added as an entry "Abisora" to the xscreensaver program list (~/.xscreensaver) when
+// no entry runs that program yet, and nothing else changes. On Windows the package manager's
+// installation does not exist and this only returns true. False when the list could not be written.
+bool ListarEnXScreensaver(const QString& comando);
 
 } // namespace platform

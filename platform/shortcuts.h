@@ -3,6 +3,7 @@
 // On Linux a shortcut is a desktop entry: on the XDG desktop folder, in the applications menu, and
 // for a program group in a sub-menu of that name (a folder of entries, a .menu and a .directory file).
 
+#include <QIcon>
 #include <QString>
 
 namespace platform {
@@ -19,6 +20,13 @@ bool CrearGrupoProgramas(const QString& grupo);
 // the same place is replaced. False when it could not be written.
 bool CrearVinculo(const QString& grupo, const QString& titulo, const QString& destino,
                   const QString& argumentos);
+
+// Installs the picture `icono` (every size it holds) under the name `nombre` where the system's
+// launchers look for icons, and makes every later shortcut to `destino` show it. On Linux the pictures
+// go into the user's hicolor icon theme ($XDG_DATA_HOME/icons/hicolor/<n>x<n>/apps/<nombre>.png).
+// On Windows a shortcut shows its program's own icon and this only returns true. False when a
+// picture could not be written.
+bool InstalarIcono(const QString& destino, const QString& nombre, const QIcon& icono);
 
 // The file a shortcut of `grupo` with the caption `titulo` is kept in (for tests and diagnostics).
 QString ArchivoVinculo(const QString& grupo, const QString& titulo);

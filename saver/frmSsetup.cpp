@@ -736,11 +736,13 @@ void frmSsetup::cmbTesvos_Click()
     Mostrar_Marcos_Rotacion(false);
     const qint16 p = Posiciones.value(Numero_Seleccionado(cmbTesvos));
     CarpetaPagina = ::CarpetaPagina(ArchivosHTML.value(p));
-    const QString foto = Opciones.DirectorioArchivos + CarpetaPagina + ArchivosPIC.value(p);
+    const QString foto = platform::ArchivoDentroDe(
+        Opciones.DirectorioArchivos, Opciones.DirectorioArchivos + CarpetaPagina + ArchivosPIC.value(p));
     QImage imagen;
-    if (platform::ExisteArchivo(foto))
-        imagen.load(platform::RutaLocal(foto));
-    // A photo that is missing, or that does not decode, gives way to the author's picture.
+    if (!foto.isEmpty())
+        imagen.load(foto);
+    // A photo that is missing, lies outside the files folder, or does not decode, gives way to the
+    // author's picture.
     Image1->PonerPicture(imagen.isNull() ? FotoAutor() : imagen);
 }
 
@@ -749,5 +751,8 @@ void frmSsetup::Image1_DblClick()
     if (cmbTesvos->currentIndex() <= 0)
         return;
     const qint16 p = Posiciones.value(Numero_Seleccionado(cmbTesvos));
-    platform::AbrirDocumento(Opciones.DirectorioArchivos + ArchivosHTML.value(p));
+    const QString pagina = Opciones.DirectorioArchivos + ArchivosHTML.value(p);
+    // Only a page of the files folder is handed to the browser.
+    if (!platform::ArchivoDentroDe(Opciones.DirectorioArchivos, pagina).isEmpty())
+        platform::AbrirDocumento(pagina);
 }

@@ -33,29 +33,37 @@ namespace {
 
 const QString kSaltoLinea = QStringLiteral("\r\n");
 
-qint16 UltimoIndice()
+// U, the last index of Posiciones. It is one more than the last catalogued number, so with
+// Ultimo_Tesvo_Cacheado at 32767 it is 32768: kept in 32 bits, as every walk over the numbers is, so
+// that no walk wraps around the 16-bit range and runs forever.
+qint32 UltimoIndice()
 {
-    return static_cast<qint16>(Posiciones.size() - 1);
+    return static_cast<qint32>(Posiciones.size() - 1);
 }
 
 // Random rotation: any catalogued tesvo other than the one shown last. The generator is seeded once
 // from the clock and the system's entropy: reseeding from a millisecond clock at every choice would
 // repeat the same draws for choices made within one millisecond.
+bool Presente(qint32 n)
+{
+    return n >= 1 && n <= UltimoIndice() && Posiciones[n] > 0;
+}
+
 qint16 Elegir_Al_Azar(qint16 actual)
 {
-    const qint16 U = UltimoIndice();
-    int presentes = 0;
-    for (qint16 k = 1; k <= U; ++k)
-        presentes += Tesvo_Presente(k) ? 1 : 0;
+    const qint32 U = UltimoIndice();
+    // Every catalogued tesvo has one page path (index 0 is unused): counting them costs nothing,
+    // where a walk over every number would cost 32,768 tests at each choice of a damaged catalogue.
+    const auto presentes = ArchivosHTML.size() - 1;
     if (presentes == 1 && Tesvo_Presente(actual))
         return actual;
     static std::mt19937 generador(
         static_cast<std::mt19937::result_type>(QDateTime::currentMSecsSinceEpoch() ^ std::random_device{}()));
     std::uniform_real_distribution<double> azar(0.0, 1.0);
     for (;;) {
-        const auto n = static_cast<qint16>(U * azar(generador) + 1);
-        if (Tesvo_Presente(n) && n != actual)
-            return n;
+        const auto n = static_cast<qint32>(U * azar(generador) + 1);
+        if (Presente(n) && n != actual)
+            return static_cast<qint16>(n);
     }
 }
 
@@ -63,14 +71,14 @@ qint16 Siguiente_En_Orden(qint16 actual)
 {
     if (actual == 0)
         return 1;
-    const qint16 U = UltimoIndice();
-    qint16 n = static_cast<qint16>(actual + 1);
-    while (!Tesvo_Presente(n)) {
+    const qint32 U = UltimoIndice();
+    qint32 n = actual + 1;
+    while (!Presente(n)) {
         ++n;
         if (n > U)
             n = 1;
     }
-    return n;
+    return static_cast<qint16>(n);
 }
 
 } // namespace
@@ -112,35 +120,36 @@ void Iniciar_Descargador()
 
 bool Tesvo_Presente(qint16 n)
 {
-    return n >= 1 && n <= UltimoIndice() && Posiciones[n] > 0;
+    return Presente(n);
 }
 
 qint16 Elegir_Tesvo(qint16 n)
 {
     const qint16 A = Opciones.TesvoActual;
     const qint16 F = Opciones.TesvoAMostrar;
-    const qint16 U = UltimoIndice();
+    const qint32 U = UltimoIndice();
+    qint32 elegido = n;
     if (n != A && n != F) {
         if (F != 0)
             Opciones.TesvoAMostrar = n;
     } else if (F != 0) {
-        n = F;
+        elegido = F;
     } else if (Opciones.OrdenRotacion != 0) {
-        n = Siguiente_En_Orden(A);
+        elegido = Siguiente_En_Orden(A);
     } else {
-        n = Elegir_Al_Azar(A);
+        elegido = Elegir_Al_Azar(A);
     }
     // An absent number settles on the nearest catalogued one below it; past the end it starts at 1.
-    while (!Tesvo_Presente(n)) {
-        if (n > U) {
-            n = 1;
+    while (!Presente(elegido)) {
+        if (elegido > U) {
+            elegido = 1;
         } else {
-            --n;
-            if (n < 1)
-                n = U;
+            --elegido;
+            if (elegido < 1)
+                elegido = U;
         }
     }
-    return n;
+    return static_cast<qint16>(elegido);
 }
 
 QString Cortar_Lineas(const QString& texto, int anchoArea, const std::function<int(const QString&)>& ancho)
@@ -224,12 +233,14 @@ void Sonar()
         platform::ReproducirSonido(Sonido_Burbujas());
 }
 
-// A picture of the cache; a file that does not decode (or has no size) counts as missing.
+// A picture of the cache; a file outside the files folder, or one that does not decode (or has no
+// size), counts as missing.
 QImage Cargar_Imagen(const QString& ruta)
 {
-    if (!platform::ExisteArchivo(ruta))
+    const QString real = platform::ArchivoDentroDe(Opciones.DirectorioArchivos, ruta);
+    if (real.isEmpty())
         return {};
-    QImage imagen(platform::RutaLocal(ruta));
+    QImage imagen(real);
     if (imagen.width() <= 0 || imagen.height() <= 0)
         return {};
     return imagen;
@@ -362,7 +373,8 @@ void Mostrar_Tesvo(qint16 n)
         n = Elegir_Tesvo(n);
         Opciones.TesvoActual = n;
         const QString ruta = Opciones.DirectorioArchivos + ArchivosHTML.value(Posiciones[n]);
-        if (platform::ExisteArchivo(ruta)) {
+        // A page outside the files folder counts as missing.
+        if (!platform::ArchivoDentroDe(Opciones.DirectorioArchivos, ruta).isEmpty()) {
             Cargar_Tesvo(*ventanaShow, ruta);
             return;
         }
@@ -380,7 +392,11 @@ void Mostrar_Tesvo(qint16 n)
 void Cargar_Tesvo(frmSSaver& ventana, const QString& ruta)
 {
     Sonar();
-    const PaginaTesvo pagina = Leer_Pagina_Tesvo(ruta);
+    // Read where the page really lies, and only inside the files folder; the number still comes from
+    // the name the catalogue gives.
+    const QString real = platform::ArchivoDentroDe(Opciones.DirectorioArchivos, ruta);
+    PaginaTesvo pagina = real.isEmpty() ? Cortar_Pagina_Tesvo(QString(), ruta) : Leer_Pagina_Tesvo(real);
+    pagina.Numero = Numero_De_Ruta(ruta);
     const QString carpeta = CarpetaPagina(ruta);
     ventana.lblNroTesvo->PonerCaption(QStringLiteral("Tesvo Nro.: ") + QString::number(pagina.Numero));
     if (Opciones.Fondo == 5)

@@ -1,7 +1,12 @@
 #include "shared/Opciones.h"
 
 #include "platform/system.h"
+#include "shared/CarpetaPorUsuario.h"
 #include "shared/Numeros.h"
+
+#include <QDir>
+
+#include <algorithm>
 
 RegistroOpciones Opciones;
 
@@ -48,6 +53,9 @@ void Cargar_Opciones()
     Opciones.SizeLetra = Numero<qint16>(QStringLiteral("SizeLetra"));
     if (Opciones.SizeLetra == 0)
         Opciones.SizeLetra = 10;
+    // A hand-edited size beyond the sizes the options dialog offers (5 to 20) would draw specks or
+    // boxes: it becomes the nearest size offered.
+    Opciones.SizeLetra = std::clamp<qint16>(Opciones.SizeLetra, kSizeLetraMinimo, kSizeLetraMaximo);
     Opciones.FontItalic = Es_TRUE(Buscar_Valor(QStringLiteral("FontItalic")));
     Opciones.FontBold = Es_TRUE(Buscar_Valor(QStringLiteral("FontBold")));
     Opciones.FontName = Buscar_Valor(QStringLiteral("FontName")).trimmed();
@@ -117,15 +125,22 @@ void Cargar_Directorio_Archivos()
     Leer_Registro(Ambito::Maquina, kClaveAbisora, QStringLiteral("DirectorioArchivos"), carpeta);
     carpeta = carpeta.trimmed();
     if (carpeta.isEmpty()) {
+        Leer_Registro(Ambito::Usuario, kClaveAbisora, kDirectorioArchivosUsuario, carpeta);
+        carpeta = carpeta.trimmed();
+    }
+    if (carpeta.isEmpty()) {
         carpeta = platform::CarpetaPrograma();
         if (carpeta.endsWith(QLatin1Char('\\')) || carpeta.endsWith(QLatin1Char('/')))
             carpeta.chop(1);
+        carpeta = Carpeta_Archivos_Sin_Registro(carpeta);
     }
     Opciones.DirectorioArchivos = carpeta;
 }
 
 void Grabar_Directorio_Archivos()
 {
-    Grabar_Registro(Ambito::Maquina, kClaveAbisora, QStringLiteral("DirectorioArchivos"),
-                    Opciones.DirectorioArchivos);
+    // Stored with the system's own separators, so that any program or person reading it sees one path.
+    const QString carpeta = QDir::toNativeSeparators(platform::RutaLocal(Opciones.DirectorioArchivos));
+    if (!Grabar_Registro(Ambito::Maquina, kClaveAbisora, QStringLiteral("DirectorioArchivos"), carpeta))
+        Grabar_Registro(Ambito::Usuario, kClaveAbisora, kDirectorioArchivosUsuario, carpeta);
 }

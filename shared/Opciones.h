@@ -34,6 +34,11 @@ struct RegistroOpciones
     QString DirectorioArchivos;
 };
 
+// The smallest and the largest text size that the options dialog offers; a stored size beyond them
+// loads as the nearer of the two.
+constexpr qint16 kSizeLetraMinimo = 5;
+constexpr qint16 kSizeLetraMaximo = 20;
+
 // This program's settings.
 extern RegistroOpciones Opciones;
 
@@ -42,9 +47,12 @@ void Cargar_Opciones();
 void Grabar_Opciones(Ambito ambito);
 void Cargar_Opciones_Conexion();
 void Grabar_Opciones_Conexion(Ambito ambito);
-// The files folder from the machine scope only, else the running program's own folder.
+// The files folder from the machine scope, else from the user's scope where a user's own installation
+// records it, else the running program's own folder (or, for a package installation, the user's own
+// files folder: see shared/CarpetaPorUsuario.h).
 void Cargar_Directorio_Archivos();
-// Stores `Opciones.DirectorioArchivos` in the machine scope.
+// Stores `Opciones.DirectorioArchivos`, with the system's separators, in the machine scope; when that
+// scope cannot be written (an installation by an ordinary user), in the user's scope instead.
 void Grabar_Directorio_Archivos();
 
 // Looks a value up in the user scope, then, when that gives empty text, in the machine scope.

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -22,6 +23,8 @@ struct RespuestaSitio
     std::string cuerpo;
     std::string tipo;
     Falla falla = Falla::Ninguna;
+    std::size_t goteoBytes = 1;
+    std::chrono::milliseconds goteoPausa{1000};
 };
 
 namespace {
@@ -136,6 +139,21 @@ int ServidorSitio::Iniciar(int puerto)
                                            [&] { return estado->detenido; });
                     return false;
                 });
+        } else if (r.falla == Falla::Goteo) {
+            auto estado = detencion_;
+            auto cuerpo = std::make_shared<std::string>(std::move(r.cuerpo));
+            const std::size_t paso = std::max<std::size_t>(1, r.goteoBytes);
+            const auto pausa = r.goteoPausa;
+            respuesta.set_content_provider(
+                cuerpo->size(), r.tipo,
+                [estado, cuerpo, paso, pausa](size_t desde, size_t, httplib::DataSink& sumidero) {
+                    if (desde > 0) {
+                        std::unique_lock<std::mutex> candado(estado->mutex);
+                        if (estado->aviso.wait_for(candado, pausa, [&] { return estado->detenido; }))
+                            return false;
+                    }
+                    return sumidero.write(cuerpo->data() + desde, std::min(paso, cuerpo->size() - desde));
+                });
         } else if (r.falla == Falla::Cortada) {
             auto cuerpo = std::make_shared<std::string>(std::move(r.cuerpo));
             respuesta.set_content_provider(cuerpo->size(), r.tipo,
@@ -192,6 +210,14 @@ void ServidorSitio::PonerFalla(const std::string& ruta, Falla falla)
     fallas_[ruta] = falla;
 }
 
+void ServidorSitio::PonerGoteo(std::size_t bytes, std::chrono::milliseconds pausa, bool todas)
+{
+    std::lock_guard<std::mutex> candado(mutex_);
+    goteoBytes_ = bytes;
+    goteoPausa_ = pausa;
+    goteoEnTodas_ = todas;
+}
+
 void ServidorSitio::QuitarFallas()
 {
     std::lock_guard<std::mutex> candado(mutex_);
@@ -223,6 +249,10 @@ void ServidorSitio::Atender(const std::string& ruta, RespuestaSitio& respuesta)
         pedidos_.push_back(ruta);
         if (const auto f = fallas_.find(ruta); f != fallas_.end())
             falla = f->second;
+        else if (goteoEnTodas_)
+            falla = Falla::Goteo;
+        respuesta.goteoBytes = goteoBytes_;
+        respuesta.goteoPausa = goteoPausa_;
     }
     if (falla == Falla::NoEncontrado || falla == Falla::ErrorInterno) {
         respuesta.estado = falla == Falla::NoEncontrado ? 404 : 500;

@@ -1,7 +1,7 @@
 #pragma once
 // A small web server on 127.0.0.1 that serves one folder, for the downloader's tests, its demo and
-// its benchmark. Faults can be put on single paths: an error status, a response that stalls, or a
-// body cut short. Every request is logged.
+// its benchmark. Faults can be put on single paths: an error status, a response that stalls, a body
+// cut short, or a body that trickles out a few bytes at a time. Every request is logged.
 
 #include <chrono>
 #include <map>
@@ -22,7 +22,8 @@ enum class Falla
     ErrorInterno,    // 500
     Detenida,        // sends the headers, then nothing (until the server stops)
     DetenidaAMedias, // sends the headers and half the body, then nothing
-    Cortada          // announces the full length, sends half the body and closes the connection
+    Cortada,         // announces the full length, sends half the body and closes the connection
+    Goteo            // sends the body a few bytes at a time, at the pace set by PonerGoteo
 };
 
 class ServidorSitio
@@ -48,6 +49,10 @@ public:
     // Every response waits this long before it is sent (to watch a slow site).
     void PonerRetardo(std::chrono::milliseconds retardo) { retardo_ = retardo; }
 
+    // The pace of a trickling body: `bytes` bytes, then a pause of `pausa`, and so on. With `todas`
+    // every response trickles, not only those of paths given the fault Goteo.
+    void PonerGoteo(std::size_t bytes, std::chrono::milliseconds pausa, bool todas = false);
+
     // The request paths received, in order.
     std::vector<std::string> Pedidos() const;
     void BorrarPedidos();
@@ -66,4 +71,7 @@ private:
     std::vector<std::string> pedidos_;
     std::shared_ptr<struct EstadoDetencion> detencion_;
     std::chrono::milliseconds retardo_{0};
+    std::size_t goteoBytes_ = 1;
+    std::chrono::milliseconds goteoPausa_{1000};
+    bool goteoEnTodas_ = false;
 };

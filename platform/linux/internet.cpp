@@ -11,11 +11,17 @@
 
 #include <curl/curl.h>
 
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -29,19 +35,49 @@ struct LiberarCurl
 {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
-std::unique_ptr<CURL, LiberarCurl> manejador;
+// Easy handles kept between fetches, at most one per connection to the site.
+std::vector<std::unique_ptr<CURL, LiberarCurl>> manejadores;
 
-// The one handle of the process: keeping it keeps its connection cache, so files from the same
-// server travel over the same connection.
-CURL* Manejador()
+// At most this many files of one batch travel at once, each over its own connection.
+constexpr int kConexionesPorSitio = 4;
+
+// The transfers run in a multi handle, which keeps the connection cache between fetches and can be
+// woken from another thread to stop a fetch at once.
+std::atomic<CURLM*> multi{nullptr};
+std::atomic<bool> cancelado{false};
+std::mutex mutexMulti; // guards creating and freeing the multi handle against CancelarDescargas
+
+bool IniciarCurl()
 {
-    if (!manejador) {
-        static const bool iniciado = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        if (!iniciado)
-            return nullptr;
-        manejador.reset(curl_easy_init());
+    static const bool iniciado = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return iniciado;
+}
+
+// An easy handle for one transfer, reused from an earlier one when there is one.
+CURL* TomarManejador()
+{
+    if (!manejadores.empty()) {
+        CURL* curl = manejadores.back().release();
+        manejadores.pop_back();
+        return curl;
     }
-    return manejador.get();
+    return IniciarCurl() ? curl_easy_init() : nullptr;
+}
+
+void DevolverManejador(CURL* curl)
+{
+    manejadores.emplace_back(curl);
+}
+
+CURLM* Multi()
+{
+    std::lock_guard<std::mutex> candado(mutexMulti);
+    if (!multi.load() && IniciarCurl()) {
+        CURLM* nuevo = curl_multi_init();
+        curl_multi_setopt(nuevo, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kConexionesPorSitio));
+        multi = nuevo;
+    }
+    return multi.load();
 }
 
 bool HayProxyDelSistema()
@@ -82,21 +118,26 @@ bool HayInterfazDeRed()
     return false;
 }
 
-// The file being fetched. Where the file system allows it the file has no name at all until it is
-// complete (O_TMPFILE), so a fetch that is killed leaves nothing behind; elsewhere it is written under
-// a temporary name beside its target, ".<file>.<process id>.part".
+// The file being fetched, in a folder held open. Where the file system allows it the file has no
+// name at all until it is complete (O_TMPFILE), so a fetch that is killed leaves nothing behind;
+// elsewhere it is written under a temporary name beside its target, ".<file>.<process id>.part".
+// Names are always taken relative to the open folder, so nothing below it is reached through a link.
 class ArchivoTemporal
 {
 public:
-    ArchivoTemporal(const QString& carpeta, const QString& nombre) : carpeta_(carpeta), nombre_(nombre)
+    ArchivoTemporal(int carpeta, const QString& rutaCarpeta, const QString& nombre)
+        : carpeta_(carpeta), rutaCarpeta_(rutaCarpeta), nombre_(nombre)
     {
-        fd_ = ::open(QFile::encodeName(carpeta).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+        fd_ = ::openat(carpeta_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
         if (fd_ >= 0)
             return;
         QuitarHuerfanos();
         nombreTemporal_ = Temporal(QString::number(::getpid()));
-        fd_ = ::open(QFile::encodeName(nombreTemporal_).constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC,
-                     0644);
+        ::unlinkat(carpeta_, nombreTemporal_.constData(), 0);
+        fd_ = ::openat(carpeta_, nombreTemporal_.constData(),
+                       O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd_ < 0)
+            nombreTemporal_.clear();
     }
     ~ArchivoTemporal() { Descartar(); }
     ArchivoTemporal(const ArchivoTemporal&) = delete;
@@ -118,34 +159,33 @@ public:
         return true;
     }
 
-    // Puts the complete file in place of `destino`, replacing what was there. The file appears whole
+    // Puts the complete file in place of its target, replacing what was there. The file appears whole
     // or not at all; it is not forced to disk (a cached picture lost in a power cut is fetched again).
-    bool Confirmar(const QString& destino)
+    bool Confirmar()
     {
         if (fd_ < 0)
             return false;
-        const QByteArray final = QFile::encodeName(destino);
+        const QByteArray final = QFile::encodeName(nombre_);
         if (!nombreTemporal_.isEmpty()) {
             const bool hecho =
-                ::rename(QFile::encodeName(nombreTemporal_).constData(), final.constData()) == 0;
+                ::renameat(carpeta_, nombreTemporal_.constData(), carpeta_, final.constData()) == 0;
             if (hecho)
                 nombreTemporal_.clear();
             return hecho;
         }
         const QByteArray propio = "/proc/self/fd/" + QByteArray::number(fd_);
-        if (::linkat(AT_FDCWD, propio.constData(), AT_FDCWD, final.constData(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, propio.constData(), carpeta_, final.constData(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno != EEXIST)
             return false;
         // An old file is there: give the new one a temporary name, then move it over the old one.
-        const QByteArray nombre =
-            QFile::encodeName(Temporal(QString::number(::getpid()) + QStringLiteral("-final")));
-        ::unlink(nombre.constData());
+        const QByteArray nombre = Temporal(QString::number(::getpid()) + QStringLiteral("-final"));
+        ::unlinkat(carpeta_, nombre.constData(), 0);
         const bool hecho =
-            ::linkat(AT_FDCWD, propio.constData(), AT_FDCWD, nombre.constData(), AT_SYMLINK_FOLLOW) == 0 &&
-            ::rename(nombre.constData(), final.constData()) == 0;
+            ::linkat(AT_FDCWD, propio.constData(), carpeta_, nombre.constData(), AT_SYMLINK_FOLLOW) == 0 &&
+            ::renameat(carpeta_, nombre.constData(), carpeta_, final.constData()) == 0;
         if (!hecho)
-            ::unlink(nombre.constData());
+            ::unlinkat(carpeta_, nombre.constData(), 0);
         return hecho;
     }
 
@@ -155,14 +195,15 @@ public:
             ::close(fd_);
         fd_ = -1;
         if (!nombreTemporal_.isEmpty())
-            ::unlink(QFile::encodeName(nombreTemporal_).constData());
+            ::unlinkat(carpeta_, nombreTemporal_.constData(), 0);
         nombreTemporal_.clear();
     }
 
 private:
-    QString Temporal(const QString& marca) const
+    QByteArray Temporal(const QString& marca) const
     {
-        return carpeta_ + QStringLiteral("/.") + nombre_ + QLatin1Char('.') + marca + QStringLiteral(".part");
+        return QFile::encodeName(QLatin1Char('.') + nombre_ + QLatin1Char('.') + marca +
+                                 QStringLiteral(".part"));
     }
 
     // A temporary file left by a process that no longer runs (a fetch that was killed) is removed
@@ -171,7 +212,7 @@ private:
     {
         const QString prefijo = QLatin1Char('.') + nombre_ + QLatin1Char('.');
         const QStringList restos =
-            QDir(carpeta_).entryList({prefijo + QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+            QDir(rutaCarpeta_).entryList({prefijo + QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
         for (const QString& resto : restos) {
             QString marca = resto.mid(prefijo.size(), resto.size() - prefijo.size() - 5);
             if (marca.endsWith(QLatin1String("-final")))
@@ -179,13 +220,14 @@ private:
             bool ok = false;
             const qint64 pid = marca.toLongLong(&ok);
             if (ok && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-                QFile::remove(carpeta_ + QLatin1Char('/') + resto);
+                ::unlinkat(carpeta_, QFile::encodeName(resto).constData(), 0);
         }
     }
 
-    QString carpeta_;
+    int carpeta_;
+    QString rutaCarpeta_;
     QString nombre_;
-    QString nombreTemporal_;
+    QByteArray nombreTemporal_;
     int fd_ = -1;
 };
 
@@ -222,8 +264,11 @@ void Configurar(CURL* curl, const AjustesDescarga& a)
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(a.redirecciones));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(a.segundosConexion));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(a.segundosSinDatos));
+    // A fetch averaging under the floor rate for the stall time stops, and so does one that lasts
+    // longer than the ceiling, so a server that trickles cannot hold a run.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(std::max(1, a.bytesPorSegundoMinimos)));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(1, a.segundosSinDatos)));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(std::max(0, a.segundosMaximos)));
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(a.tamanoMaximo));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -252,7 +297,9 @@ ResultadoDescarga Clasificar(CURLcode codigo, const Destino& destino)
     case CURLE_COULDNT_CONNECT:
         return ResultadoDescarga::SinConexion;
     case CURLE_OPERATION_TIMEDOUT:
-        return ResultadoDescarga::SinRespuesta;
+        return destino.recibidos > 0 ? ResultadoDescarga::Lenta : ResultadoDescarga::SinRespuesta;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return ResultadoDescarga::Cancelada;
     case CURLE_FILESIZE_EXCEEDED:
         return ResultadoDescarga::DemasiadoGrande;
     case CURLE_PARTIAL_FILE:
@@ -291,48 +338,180 @@ public:
 
     ResultadoDescarga Descargar(const QString& direccion, const QString& ruta) override
     {
-        QString texto = direccion.trimmed();
+        return DescargarVarias({{direccion, ruta}}).front();
+    }
+
+    std::vector<ResultadoDescarga> DescargarVarias(const std::vector<PedidoDescarga>& pedidos) override
+    {
+        const AjustesDescarga a = ajustes;
+        std::vector<std::unique_ptr<Transferencia>> transferencias;
+        for (const PedidoDescarga& pedido : pedidos)
+            transferencias.push_back(Preparar(pedido, a));
+        CURLM* m = Multi();
+        if (!m) {
+            for (auto& t : transferencias)
+                if (t->resultado == ResultadoDescarga::Completa)
+                    t->resultado = ResultadoDescarga::Otro;
+        } else {
+            Transferir(m, transferencias, a);
+        }
+        std::vector<ResultadoDescarga> resultados;
+        for (const auto& t : transferencias)
+            resultados.push_back(t->resultado);
+        return resultados;
+    }
+
+private:
+    // One file being fetched: its folder held open, its temporary file and its easy handle.
+    struct Transferencia
+    {
+        ResultadoDescarga resultado = ResultadoDescarga::Completa; // until it fails or ends
+        bool pendiente = false;                                    // ready to go on the network
+        QByteArray direccion;
+        std::unique_ptr<CarpetaDentro> dentro;
+        int fdPropio = -1; // the folder's descriptor when it is not held by `dentro`
+        std::unique_ptr<ArchivoTemporal> temporal;
+        Destino destino;
+        CURL* curl = nullptr;
+        ~Transferencia()
+        {
+            temporal.reset();
+            if (fdPropio >= 0)
+                ::close(fdPropio);
+        }
+    };
+
+    // Checks the address and the local path and opens the file's folder and its temporary file.
+    static std::unique_ptr<Transferencia> Preparar(const PedidoDescarga& pedido, const AjustesDescarga& a)
+    {
+        auto t = std::make_unique<Transferencia>();
+        QString texto = pedido.direccion.trimmed();
         texto.replace(QLatin1Char('\\'), QLatin1Char('/'));
         const QUrl url(texto, QUrl::TolerantMode);
         const QString esquema = url.scheme().toLower();
         if (!url.isValid() || url.host().isEmpty() ||
-            (esquema != QLatin1String("http") && esquema != QLatin1String("https")))
-            return ResultadoDescarga::NoPermitida;
-
-        const QFileInfo info(RutaLocal(ruta));
+            (esquema != QLatin1String("http") && esquema != QLatin1String("https"))) {
+            t->resultado = ResultadoDescarga::NoPermitida;
+            return t;
+        }
+        t->direccion = url.toEncoded();
+        const QFileInfo info(RutaLocal(pedido.ruta));
         const QString carpeta = info.absolutePath();
         const QString nombre = info.fileName();
-        if (nombre.isEmpty() || !QFileInfo(carpeta).isDir())
-            return ResultadoDescarga::ErrorArchivo;
-        CURL* curl = Manejador();
-        if (!curl)
-            return ResultadoDescarga::Otro;
-
-        ArchivoTemporal temporal(carpeta, nombre);
-        if (!temporal.Abierto())
-            return ResultadoDescarga::ErrorArchivo;
-
-        Destino destino;
-        destino.archivo = &temporal;
-        destino.limite = ajustes.tamanoMaximo;
-        Configurar(curl, ajustes);
-        const QByteArray codificada = url.toEncoded();
-        curl_easy_setopt(curl, CURLOPT_URL, codificada.constData());
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &destino);
-        const CURLcode codigo = curl_easy_perform(curl);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-
-        ResultadoDescarga resultado = Clasificar(codigo, destino);
-        if (resultado == ResultadoDescarga::Completa) {
-            long estado = 0;
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &estado);
-            if (estado < 200 || estado > 299)
-                resultado = ResultadoDescarga::ErrorServidor;
+        t->resultado = ResultadoDescarga::ErrorArchivo;
+        if (nombre.isEmpty())
+            return t;
+        if (cancelado) {
+            t->resultado = ResultadoDescarga::Cancelada;
+            return t;
         }
-        if (resultado == ResultadoDescarga::Completa && !temporal.Confirmar(info.absoluteFilePath()))
-            resultado = ResultadoDescarga::ErrorArchivo;
-        temporal.Descartar();
-        return resultado;
+        // The folder is held open: reached level by level without links when it must stay inside a
+        // folder, as it is otherwise.
+        int fd = -1;
+        if (!a.carpetaRaiz.isEmpty()) {
+            t->dentro = std::make_unique<CarpetaDentro>(a.carpetaRaiz, carpeta);
+            if (!t->dentro->Valida())
+                return t;
+            fd = static_cast<int>(t->dentro->Manejador());
+            // A name that is already a link or anything but a regular file is not replaced.
+            struct stat datos
+            {
+            };
+            if (::fstatat(fd, QFile::encodeName(nombre).constData(), &datos, AT_SYMLINK_NOFOLLOW) == 0 &&
+                !S_ISREG(datos.st_mode))
+                return t;
+        } else {
+            fd = t->fdPropio =
+                ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0)
+                return t;
+        }
+        t->temporal = std::make_unique<ArchivoTemporal>(fd, carpeta, nombre);
+        if (!t->temporal->Abierto())
+            return t;
+        t->destino.archivo = t->temporal.get();
+        t->destino.limite = a.tamanoMaximo;
+        t->resultado = ResultadoDescarga::Completa;
+        t->pendiente = true;
+        return t;
+    }
+
+    // Runs the transfers in the multi handle, at most kConexionesPorSitio at a time, waking at least
+    // every 100 ms (and at once when woken by CancelarDescargas) to see whether they must stop.
+    void Transferir(CURLM* m, std::vector<std::unique_ptr<Transferencia>>& transferencias,
+                    const AjustesDescarga& a)
+    {
+        std::size_t siguiente = 0;
+        int enCurso = 0;
+        auto empezar = [&] {
+            while (enCurso < kConexionesPorSitio && siguiente < transferencias.size()) {
+                Transferencia& t = *transferencias[siguiente++];
+                if (!t.pendiente)
+                    continue;
+                t.curl = TomarManejador();
+                if (!t.curl) {
+                    t.resultado = ResultadoDescarga::Otro;
+                    continue;
+                }
+                Configurar(t.curl, a);
+                curl_easy_setopt(t.curl, CURLOPT_URL, t.direccion.constData());
+                curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, &t.destino);
+                curl_easy_setopt(t.curl, CURLOPT_PRIVATE, &t);
+                if (curl_multi_add_handle(m, t.curl) != CURLM_OK) {
+                    DevolverManejador(t.curl);
+                    t.curl = nullptr;
+                    t.resultado = ResultadoDescarga::Otro;
+                    continue;
+                }
+                ++enCurso;
+            }
+        };
+        auto terminar = [&](Transferencia& t, CURLcode codigo) {
+            curl_multi_remove_handle(m, t.curl);
+            t.resultado = Clasificar(codigo, t.destino);
+            if (t.resultado == ResultadoDescarga::Completa) {
+                long estado = 0;
+                curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &estado);
+                if (estado < 200 || estado > 299)
+                    t.resultado = ResultadoDescarga::ErrorServidor;
+            }
+            if (t.resultado == ResultadoDescarga::Completa && !t.temporal->Confirmar())
+                t.resultado = ResultadoDescarga::ErrorArchivo;
+            t.temporal->Descartar();
+            curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, nullptr);
+            DevolverManejador(t.curl);
+            t.curl = nullptr;
+            --enCurso;
+        };
+
+        empezar();
+        while (enCurso > 0) {
+            int activos = 0;
+            if (curl_multi_perform(m, &activos) != CURLM_OK)
+                break;
+            int enCola = 0;
+            while (CURLMsg* mensaje = curl_multi_info_read(m, &enCola)) {
+                if (mensaje->msg != CURLMSG_DONE)
+                    continue;
+                Transferencia* t = nullptr;
+                curl_easy_getinfo(mensaje->easy_handle, CURLINFO_PRIVATE, &t);
+                if (t)
+                    terminar(*t, mensaje->data.result);
+            }
+            if (cancelado)
+                break;
+            empezar();
+            if (enCurso > 0)
+                curl_multi_poll(m, nullptr, 0, 100, nullptr);
+        }
+        // What is still running or waiting stops here without leaving a file.
+        for (auto& t : transferencias)
+            if (t->curl)
+                terminar(*t, cancelado ? CURLE_ABORTED_BY_CALLBACK : CURLE_FAILED_INIT);
+        for (std::size_t i = siguiente; i < transferencias.size(); ++i)
+            if (transferencias[i]->pendiente)
+                transferencias[i]->resultado =
+                    cancelado ? ResultadoDescarga::Cancelada : ResultadoDescarga::Otro;
     }
 };
 
@@ -365,7 +544,18 @@ void FijarInternet(Internet* internet)
 
 void CerrarConexionesDescarga()
 {
-    manejador.reset();
+    manejadores.clear();
+    std::lock_guard<std::mutex> candado(mutexMulti);
+    if (CURLM* m = multi.exchange(nullptr))
+        curl_multi_cleanup(m);
+}
+
+void CancelarDescargas(bool cancelar)
+{
+    cancelado = cancelar;
+    std::lock_guard<std::mutex> candado(mutexMulti);
+    if (CURLM* m = multi.load(); m && cancelar)
+        curl_multi_wakeup(m);
 }
 
 } // namespace platform

@@ -9,8 +9,13 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -29,6 +34,75 @@ QString ComoTexto(const QByteArray& bytes)
 QByteArray ComoBytes(const QString& texto)
 {
     return texto.toLatin1();
+}
+
+// The lines of the settings file without their line ends. Each line keeps the end it had (LF or
+// CR LF), and a line that this code adds takes the end that most lines of the file have, so a file
+// written on another system keeps its line ends.
+struct Lineas
+{
+    QStringList texto;
+    QList<bool> cr;
+    bool crNuevas = false;
+    bool finalConSalto = true;
+
+    qsizetype size() const { return texto.size(); }
+    QString& operator[](qsizetype i) { return texto[i]; }
+    void insert(qsizetype i, const QString& linea)
+    {
+        texto.insert(i, linea);
+        cr.insert(i, crNuevas);
+    }
+    void remove(qsizetype i, qsizetype n = 1)
+    {
+        texto.remove(i, n);
+        cr.remove(i, n);
+    }
+    Lineas& operator<<(const QString& linea)
+    {
+        insert(size(), linea);
+        return *this;
+    }
+    Lineas& operator<<(const QStringList& nuevas)
+    {
+        for (const QString& linea : nuevas)
+            insert(size(), linea);
+        return *this;
+    }
+};
+
+Lineas Separar(const QString& contenido)
+{
+    Lineas lineas;
+    if (contenido.isEmpty())
+        return lineas;
+    lineas.texto = contenido.split(QLatin1Char('\n'));
+    lineas.finalConSalto = contenido.endsWith(QLatin1Char('\n'));
+    if (lineas.finalConSalto)
+        lineas.texto.removeLast();
+    qsizetype conCR = 0;
+    for (QString& linea : lineas.texto) {
+        const bool cr = linea.endsWith(QLatin1Char('\r'));
+        if (cr)
+            linea.chop(1);
+        lineas.cr << cr;
+        conCR += cr;
+    }
+    lineas.crNuevas = conCR * 2 > lineas.size();
+    return lineas;
+}
+
+QString Unir(const Lineas& lineas)
+{
+    QString texto;
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        texto += lineas.texto[i];
+        if (lineas.cr[i])
+            texto += QLatin1Char('\r');
+        if (i + 1 < lineas.size() || lineas.finalConSalto)
+            texto += QLatin1Char('\n');
+    }
+    return texto;
 }
 
 // The program's own text as it must appear inside the file: the file-system bytes of the path.
@@ -55,9 +129,9 @@ QString EntradaXScreensaver(const QString& programa)
     return QStringLiteral("\"Abisora\"  ") + ComandoXScreensaver(programa);
 }
 
-// True when one entry of the program list runs a program file named "Abisora.scr": the entry may be
-// disabled ("-"), carry a visual ("GL:") and a display name in double quotes before its command.
-bool EsEntradaAbisora(QString entrada)
+// The program that one entry of the program list runs: the entry may be disabled ("-"), carry a
+// visual ("GL:") and a display name in double quotes before its command.
+QString ProgramaDeEntrada(QString entrada)
 {
     entrada = entrada.trimmed();
     if (entrada.startsWith(QLatin1Char('-')))
@@ -69,14 +143,17 @@ bool EsEntradaAbisora(QString entrada)
         const qsizetype fin = entrada.indexOf(QLatin1Char('"'), 1);
         entrada = fin < 0 ? QString() : entrada.mid(fin + 1).trimmed();
     }
-    QString programa;
     if (entrada.startsWith(QLatin1Char('\'')) || entrada.startsWith(QLatin1Char('"'))) {
         const qsizetype fin = entrada.indexOf(entrada.front(), 1);
-        programa = entrada.mid(1, fin < 0 ? -1 : fin - 1);
-    } else {
-        programa = entrada.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+        return entrada.mid(1, fin < 0 ? -1 : fin - 1);
     }
-    return programa.section(QLatin1Char('/'), -1) == QLatin1String("Abisora.scr");
+    return entrada.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+}
+
+// True when one entry of the program list runs a program file named "Abisora.scr".
+bool EsEntradaAbisora(const QString& entrada)
+{
+    return ProgramaDeEntrada(entrada).section(QLatin1Char('/'), -1) == QLatin1String("Abisora.scr");
 }
 
 // The lines of a resource continue while they end with a backslash.
@@ -89,9 +166,11 @@ struct BloqueProgramas
 {
     qsizetype primera = -1; // the line of "programs:", -1 when the file has none
     qsizetype ultima = -1;
-    QStringList entradas;        // every entry of the list, in order, blank ones left out
-    qsizetype nuestra = -1;      // index of the first entry that runs Abisora.scr
-    qsizetype lineaNuestra = -1; // the line that holds it, when it has that line to itself
+    QStringList entradas; // every entry of the list, in order, blank ones left out
+    // The entries that run Abisora.scr, enabled or not, in order, and for each the line that holds
+    // it when it has a line of the list to itself (-1 otherwise).
+    QList<qsizetype> nuestras;
+    QList<qsizetype> lineasNuestras;
 };
 
 BloqueProgramas LeerBloque(const QStringList& lineas)
@@ -112,12 +191,11 @@ BloqueProgramas LeerBloque(const QStringList& lineas)
     QString actual;
     qsizetype desde = -1, hasta = -1; // the lines where the entry has text
     std::map<qsizetype, int> entradasPorLinea;
-    qsizetype lineaNuestra = -1;
     const auto cerrar = [&] {
         if (!actual.trimmed().isEmpty()) {
-            if (bloque.nuestra < 0 && EsEntradaAbisora(actual)) {
-                bloque.nuestra = bloque.entradas.size();
-                lineaNuestra = desde == hasta ? desde : -1;
+            if (EsEntradaAbisora(actual)) {
+                bloque.nuestras << bloque.entradas.size();
+                bloque.lineasNuestras << (desde == hasta ? desde : -1);
             }
             bloque.entradas << actual.trimmed();
         }
@@ -145,9 +223,11 @@ BloqueProgramas LeerBloque(const QStringList& lineas)
         }
     }
     cerrar();
-    // The entry can be replaced in place only when its line holds nothing else.
-    if (lineaNuestra > bloque.primera && entradasPorLinea[lineaNuestra] == 1)
-        bloque.lineaNuestra = lineaNuestra;
+    // An entry can be replaced or removed in place only when its line holds nothing else.
+    for (qsizetype& linea : bloque.lineasNuestras) {
+        if (linea <= bloque.primera || entradasPorLinea[linea] != 1)
+            linea = -1;
+    }
     return bloque;
 }
 
@@ -163,32 +243,9 @@ QStringList BloqueNuevo(const QStringList& entradas)
     return lineas;
 }
 
-// Puts our entry into the program list and returns its index in the list.
-qsizetype PonerEntrada(QStringList& lineas, const QString& entrada)
+// Adds an entry after the last one of the list and returns its index.
+qsizetype AgregarAlFinal(Lineas& lineas, const BloqueProgramas& bloque, const QString& entrada)
 {
-    BloqueProgramas bloque = LeerBloque(lineas);
-    if (bloque.primera < 0) {
-        lineas << BloqueNuevo({entrada});
-        return 0;
-    }
-    if (bloque.lineaNuestra >= 0) {
-        // Replace the entry on its own line, keeping the line's indentation and its "\n\" ending.
-        QString& linea = lineas[bloque.lineaNuestra];
-        static const QRegularExpression partes(QStringLiteral("^(\\s*)(.*?)(\\s*(\\\\n)?\\\\?)$"));
-        const QRegularExpressionMatch m = partes.match(linea);
-        linea = m.captured(1) + entrada + m.captured(3);
-        return bloque.nuestra;
-    }
-    if (bloque.nuestra >= 0) {
-        // An unusual layout: write the list again in the usual one, every other entry unchanged.
-        bloque.entradas[bloque.nuestra] = entrada;
-        lineas.remove(bloque.primera, bloque.ultima - bloque.primera + 1);
-        const QStringList nuevo = BloqueNuevo(bloque.entradas);
-        for (qsizetype i = 0; i < nuevo.size(); ++i)
-            lineas.insert(bloque.primera + i, nuevo[i]);
-        return bloque.nuestra;
-    }
-    // Add the entry after the last one.
     QString& ultima = lineas[bloque.ultima];
     if (Continua(ultima))
         ultima.chop(1); // a list that ends in a stray continuation
@@ -204,13 +261,54 @@ qsizetype PonerEntrada(QStringList& lineas, const QString& entrada)
     return bloque.entradas.size();
 }
 
+// Puts our entry into the program list and returns its index in the list. The first entry that ran
+// Abisora.scr is replaced; any further one (an older copy, enabled or disabled) is removed, so that
+// the list never holds the screen saver twice.
+qsizetype PonerEntrada(Lineas& lineas, const QString& entrada)
+{
+    BloqueProgramas bloque = LeerBloque(lineas.texto);
+    if (bloque.primera < 0) {
+        lineas << BloqueNuevo({entrada});
+        return 0;
+    }
+    if (!bloque.nuestras.isEmpty() && !bloque.lineasNuestras.contains(-1)) {
+        // Every entry of ours has its own line: remove the further ones from the bottom up, then
+        // replace the first one, keeping its indentation and its "\n\" ending.
+        qsizetype ultima = bloque.ultima;
+        for (qsizetype k = bloque.lineasNuestras.size() - 1; k >= 1; --k) {
+            const qsizetype linea = bloque.lineasNuestras[k];
+            lineas.remove(linea);
+            if (linea == ultima && Continua(lineas[ultima - 1]))
+                lineas[ultima - 1].chop(1); // the line before is now the last one of the list
+            --ultima;
+        }
+        QString& linea = lineas[bloque.lineasNuestras.first()];
+        static const QRegularExpression partes(QStringLiteral("^(\\s*)(.*?)(\\s*(\\\\n)?\\\\?)$"));
+        const QRegularExpressionMatch m = partes.match(linea);
+        linea = m.captured(1) + entrada + m.captured(3);
+        return bloque.nuestras.first();
+    }
+    if (!bloque.nuestras.isEmpty()) {
+        // An unusual layout: write the list again in the usual one, every other entry unchanged.
+        for (qsizetype k = bloque.nuestras.size() - 1; k >= 1; --k)
+            bloque.entradas.removeAt(bloque.nuestras[k]);
+        bloque.entradas[bloque.nuestras.first()] = entrada;
+        lineas.remove(bloque.primera, bloque.ultima - bloque.primera + 1);
+        const QStringList nuevo = BloqueNuevo(bloque.entradas);
+        for (qsizetype i = 0; i < nuevo.size(); ++i)
+            lineas.insert(bloque.primera + i, nuevo[i]);
+        return bloque.nuestras.first();
+    }
+    return AgregarAlFinal(lineas, bloque, entrada);
+}
+
 // Sets a one-line resource ("mode:", "selected:"), keeping the spacing after its name; adds it before
 // the program list when the file has none.
-void PonerRecurso(QStringList& lineas, const QString& nombre, const QString& valor)
+void PonerRecurso(Lineas& lineas, const QString& nombre, const QString& valor)
 {
     const QRegularExpression patron(
         QStringLiteral("^(\\s*%1\\s*:\\s*)(.*)$").arg(QRegularExpression::escape(nombre)));
-    const BloqueProgramas bloque = LeerBloque(lineas);
+    const BloqueProgramas bloque = LeerBloque(lineas.texto);
     for (qsizetype i = 0; i < lineas.size(); ++i) {
         if (i >= bloque.primera && i <= bloque.ultima && bloque.primera >= 0)
             continue;
@@ -286,39 +384,115 @@ bool PonerEnCarpetaSistema(const QString& /*origen*/, const QString& instalado, 
     return true;
 }
 
+bool CopiarEnCarpeta(const QString& origen, const QString& carpeta, const QString& nombre)
+{
+    if (nombre.isEmpty() || nombre.contains(QLatin1Char('/')) || nombre == QLatin1String(".") ||
+        nombre == QLatin1String(".."))
+        return false;
+    QFile fuente(RutaLocal(origen));
+    if (!fuente.open(QIODevice::ReadOnly))
+        return false;
+    struct stat datos
+    {
+    };
+    if (fstat(fuente.handle(), &datos) != 0 || !S_ISREG(datos.st_mode))
+        return false;
+
+    const int dir =
+        open(QFile::encodeName(RutaLocal(carpeta)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    const QByteArray destino = QFile::encodeName(nombre);
+    // O_EXCL with O_NOFOLLOW: the new file is made here and now, never reached through a link.
+    QByteArray temporal;
+    int fd = -1;
+    for (int intento = 0; intento < 8 && fd < 0; ++intento) {
+        temporal = '.' + destino + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = openat(dir, temporal.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    bool bien = fd >= 0;
+    char bloque[65536];
+    while (bien) {
+        const qint64 leidos = fuente.read(bloque, sizeof bloque);
+        if (leidos <= 0) {
+            bien = leidos == 0;
+            break;
+        }
+        for (qint64 hecho = 0; bien && hecho < leidos;) {
+            const ssize_t escritos = write(fd, bloque + hecho, static_cast<size_t>(leidos - hecho));
+            bien = escritos > 0 || (escritos < 0 && errno == EINTR);
+            hecho += escritos > 0 ? escritos : 0;
+        }
+    }
+    bien = bien && fchmod(fd, datos.st_mode & 07777) == 0;
+    if (fd >= 0)
+        bien = close(fd) == 0 && bien;
+    // The rename replaces whatever has the target's name, a link included, without following it.
+    bien = bien && renameat(dir, temporal.constData(), dir, destino.constData()) == 0;
+    if (!bien && fd >= 0)
+        unlinkat(dir, temporal.constData(), 0);
+    close(dir);
+    return bien;
+}
+
+namespace {
+
+// The user's xscreensaver settings, or a new file's first line when there are none. False when the
+// file is there but cannot be read.
+bool LeerXScreensaver(Lineas& lineas)
+{
+    QFile existente(ArchivoXScreensaver());
+    if (!existente.exists()) {
+        lineas << QStringLiteral("# XScreenSaver Preferences File");
+        return true;
+    }
+    if (!existente.open(QIODevice::ReadOnly))
+        return false;
+    lineas = Separar(ComoTexto(existente.readAll()));
+    return true;
+}
+
+bool EscribirXScreensaver(const Lineas& lineas)
+{
+    QSaveFile salida(ArchivoXScreensaver());
+    if (!salida.open(QIODevice::WriteOnly))
+        return false;
+    salida.write(ComoBytes(Unir(lineas)));
+    return salida.commit();
+}
+
+} // namespace
+
 bool ActivarSalvapantallas(const QString& programa)
 {
-    const QString archivo = ArchivoXScreensaver();
-    QStringList lineas;
-    bool finalConSalto = true;
-    QFile existente(archivo);
-    if (existente.exists()) {
-        if (!existente.open(QIODevice::ReadOnly))
-            return false;
-        const QString texto = ComoTexto(existente.readAll());
-        existente.close();
-        if (!texto.isEmpty()) {
-            lineas = texto.split(QLatin1Char('\n'));
-            finalConSalto = texto.endsWith(QLatin1Char('\n'));
-            if (finalConSalto)
-                lineas.removeLast();
-        }
-    } else {
-        lineas << QStringLiteral("# XScreenSaver Preferences File");
-    }
-
+    Lineas lineas;
+    if (!LeerXScreensaver(lineas))
+        return false;
     const qsizetype indice = PonerEntrada(lineas, EntradaXScreensaver(RutaLocal(programa)));
     PonerRecurso(lineas, QStringLiteral("mode"), QStringLiteral("one"));
     PonerRecurso(lineas, QStringLiteral("selected"), QString::number(indice));
+    return EscribirXScreensaver(lineas);
+}
 
-    QSaveFile salida(archivo);
-    if (!salida.open(QIODevice::WriteOnly))
+bool ListarEnXScreensaver(const QString& comando)
+{
+    Lineas lineas;
+    if (!LeerXScreensaver(lineas))
         return false;
-    QString texto = lineas.join(QLatin1Char('\n'));
-    if (finalConSalto)
-        texto += QLatin1Char('\n');
-    salida.write(ComoBytes(texto));
-    return salida.commit();
+    const QString programa = comando.section(QLatin1Char(' '), 0, 0);
+    const BloqueProgramas bloque = LeerBloque(lineas.texto);
+    for (const QString& entrada : bloque.entradas) {
+        if (ProgramaDeEntrada(entrada) == programa)
+            return true;
+    }
+    const QString entrada = QStringLiteral("\"Abisora\"  ") + comando;
+    if (bloque.primera < 0)
+        lineas << BloqueNuevo({entrada});
+    else
+        AgregarAlFinal(lineas, bloque, entrada);
+    return EscribirXScreensaver(lineas);
 }
 
 } // namespace platform

@@ -3,8 +3,11 @@
 #include "platform/system.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -20,6 +23,46 @@ enum class Lugar
     Menu,
     Grupo
 };
+
+// The icon names that InstalarIcono gave to shortcut targets, by the target's full path.
+QHash<QString, QString>& IconosInstalados()
+{
+    static QHash<QString, QString> iconos;
+    return iconos;
+}
+
+QString RutaAbsoluta(const QString& destino)
+{
+    return QFileInfo(RutaLocal(destino)).absoluteFilePath();
+}
+
+// The command that opens a document: the desktop's own opener when the machine has one, else the
+// first text viewer found from a short list, so that the entry works on a minimal desktop too.
+QStringList AbridorDeDocumentos()
+{
+    struct Abridor
+    {
+        const char* programa;
+        const char* argumento;
+    };
+    static const Abridor abridores[] = {
+        {"xdg-open", nullptr},   {"gio", "open"},       {"gnome-text-editor", nullptr},
+        {"gedit", nullptr},      {"mousepad", nullptr}, {"pluma", nullptr},
+        {"xed", nullptr},        {"kwrite", nullptr},   {"kate", nullptr},
+        {"featherpad", nullptr}, {"leafpad", nullptr},  {"xedit", nullptr},
+        {"xmessage", "-file"},
+    };
+    for (const Abridor& abridor : abridores) {
+        const QString ruta = QStandardPaths::findExecutable(QLatin1String(abridor.programa));
+        if (ruta.isEmpty())
+            continue;
+        QStringList comando{ruta};
+        if (abridor.argumento)
+            comando << QLatin1String(abridor.argumento);
+        return comando;
+    }
+    return {QStringLiteral("xdg-open")};
+}
 
 Lugar LugarDe(const QString& grupo)
 {
@@ -163,15 +206,21 @@ QString TextoEntrada(Lugar lugar, const QString& titulo, const QString& destino,
     QString exec;
     QString icono;
     if (programa) {
-        exec = ArgumentoExec(ruta);
+        // Launchers look the program up by its path before they undo the "%%" escapes, so a program
+        // whose path holds "%" is started through env, where the path is an ordinary argument.
+        exec = ruta.contains(QLatin1Char('%')) ? QStringLiteral("env ") + ArgumentoExec(ruta)
+                                               : ArgumentoExec(ruta);
         for (const QString& argumento :
              argumentos.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
             exec += QLatin1Char(' ') + ArgumentoExec(argumento);
         icono = QStringLiteral("application-x-executable");
     } else {
-        exec = QStringLiteral("xdg-open ") + ArgumentoExec(ruta);
+        for (const QString& parte : AbridorDeDocumentos())
+            exec += ArgumentoExec(parte) + QLatin1Char(' ');
+        exec += ArgumentoExec(ruta);
         icono = QMimeDatabase().mimeTypeForFile(info).iconName();
     }
+    icono = IconosInstalados().value(ruta, icono);
     QString texto = QStringLiteral("[Desktop Entry]\n"
                                    "Type=Application\n"
                                    "Version=1.0\n"
@@ -187,6 +236,24 @@ QString TextoEntrada(Lugar lugar, const QString& titulo, const QString& destino,
 }
 
 } // namespace
+
+bool InstalarIcono(const QString& destino, const QString& nombre, const QIcon& icono)
+{
+    if (!EsNombreDeArchivo(nombre) || icono.availableSizes().isEmpty())
+        return false;
+    const QString tema = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/icons/hicolor/");
+    bool bien = true;
+    for (const QSize& tamano : icono.availableSizes()) {
+        const QString carpeta = tema + QStringLiteral("%1x%2/apps").arg(tamano.width()).arg(tamano.height());
+        QSaveFile archivo(carpeta + QLatin1Char('/') + nombre + QStringLiteral(".png"));
+        bien = QDir().mkpath(carpeta) && archivo.open(QIODevice::WriteOnly) &&
+               icono.pixmap(tamano).toImage().save(&archivo, "PNG") && archivo.commit() && bien;
+    }
+    if (bien)
+        IconosInstalados().insert(RutaAbsoluta(destino), nombre);
+    return bien;
+}
 
 QString ArchivoVinculo(const QString& grupo, const QString& titulo)
 {

@@ -56,4 +56,16 @@ public:
             return platform::ResultadoDescarga::SinConexion;
         return platform::InternetDelSistema().Descargar(direccion, ruta);
     }
+    std::vector<platform::ResultadoDescarga>
+    DescargarVarias(const std::vector<platform::PedidoDescarga>& pedidos) override
+    {
+        for (const platform::PedidoDescarga& pedido : pedidos) {
+            llamadas << QStringLiteral("Descargar ") + pedido.direccion;
+            descargas << pedido.direccion;
+        }
+        if (!descargasReales)
+            return std::vector<platform::ResultadoDescarga>(pedidos.size(),
+                                                            platform::ResultadoDescarga::SinConexion);
+        return platform::InternetDelSistema().DescargarVarias(pedidos);
+    }
 };

@@ -1,6 +1,7 @@
 #include "Sitio.h"
 
 #include "downloader/BasHalvex.h"
+#include "downloader/CheckInternetConnectionModule.h"
 #include "downloader/Corridas.h"
 #include "platform/system.h"
 #include "shared/Catalogo.h"
@@ -62,7 +63,10 @@ PruebaDescargador::PruebaDescargador(const QString& origen)
     platform::AjustesDescarga ajustes;
     ajustes.segundosConexion = 5;
     ajustes.segundosSinDatos = 2;
+    ajustes.carpetaRaiz = archivos;
     platform::FijarAjustesDescarga(ajustes);
+    platform::CancelarDescargas(false);
+    Fijar_Limite_Corrida(0);
     platform::FijarHoy(QDate(2024, 3, 15));
 }
 

@@ -8,8 +8,12 @@
 #include "shared/Opciones.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using platform::ResultadoDescarga;
 
@@ -70,6 +74,77 @@ const CasoFalla kFallas[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Descarga, FallaDelServidor, ::testing::ValuesIn(kFallas),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+// A body that trickles ends at the floor rate or at the ceiling of one fetch, whichever comes first,
+// and leaves no file.
+struct CasoGoteo
+{
+    const char* nombre;
+    std::size_t bytes; // sent every 50 ms
+    int segundosMaximos;
+    int segundosLimite; // the fetch must have ended by then
+};
+void PrintTo(const CasoGoteo& caso, std::ostream* os)
+{
+    *os << caso.nombre;
+}
+
+class Goteo : public Descarga, public ::testing::WithParamInterface<CasoGoteo>
+{
+};
+
+TEST_P(Goteo, EndsWithinItsBoundsAndLeavesNoFile)
+{
+    const CasoGoteo& caso = GetParam();
+    EscribirArchivo(prueba.sitio + QStringLiteral("/dir/grande.jpg"), QByteArray(4 * 1024 * 1024, 'j'));
+    prueba.servidor->PonerFalla("/dir/grande.jpg", Falla::Goteo);
+    prueba.servidor->PonerGoteo(caso.bytes, std::chrono::milliseconds(50));
+    platform::AjustesDescarga ajustes = platform::AjustesDescargaActuales();
+    ajustes.segundosSinDatos = 2;
+    ajustes.bytesPorSegundoMinimos = 256;
+    ajustes.segundosMaximos = caso.segundosMaximos;
+    platform::FijarAjustesDescarga(ajustes);
+
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(Bajar(QStringLiteral("/dir/grande.jpg")), ResultadoDescarga::Lenta);
+    EXPECT_LT(reloj.elapsed(), caso.segundosLimite * 1000);
+    EXPECT_GE(reloj.elapsed(), 1000); // it was given its time
+    EXPECT_EQ(ArchivosBajo(prueba.archivos), QStringList());
+}
+
+const CasoGoteo kGoteos[] = {
+    // 2 bytes every 50 ms is 40 bytes/s, under the floor: stopped after the 2 s window.
+    {"UnderTheFloorRate", 2, 300, 6},
+    // 4 KB every 50 ms is 80 KB/s, over the floor, but 4 MB would take 50 s: stopped at 2 s.
+    {"OverTheFloorButPastTheCeiling", 4096, 2, 5},
+};
+INSTANTIATE_TEST_SUITE_P(Descarga, Goteo, ::testing::ValuesIn(kGoteos),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// Another thread can stop a fetch that waits on a server that never answers; it stops at once.
+TEST_F(Descarga, CancelStopsTheFetchInFlightAndLaterOnes)
+{
+    prueba.servidor->PonerFalla("/dir/pagina.htm", Falla::Detenida);
+    platform::AjustesDescarga ajustes = platform::AjustesDescargaActuales();
+    ajustes.segundosSinDatos = 60;
+    platform::FijarAjustesDescarga(ajustes);
+    QElapsedTimer reloj;
+    std::thread cancelar([&] {
+        QThread::msleep(300);
+        reloj.start();
+        platform::CancelarDescargas(true);
+    });
+    EXPECT_EQ(Bajar(), ResultadoDescarga::Cancelada);
+    const qint64 tardanza = reloj.elapsed();
+    cancelar.join();
+    EXPECT_LT(tardanza, 100);
+    EXPECT_EQ(ArchivosBajo(prueba.archivos), QStringList());
+    prueba.servidor->QuitarFallas();
+    EXPECT_EQ(Bajar(), ResultadoDescarga::Cancelada);
+    platform::CancelarDescargas(false);
+    EXPECT_EQ(Bajar(), ResultadoDescarga::Completa);
+}
 
 TEST_F(Descarga, CompleteFileIsPutInPlaceAndReplacesTheOldOne)
 {
@@ -274,6 +349,8 @@ TEST(Proxy, SettingsProxyCarriesTheFetchesWhenSwitchedOn)
     ServidorSitio proxy(prueba.sitio.toStdString());
     ASSERT_NE(proxy.Iniciar(), 0);
     using platform::Ambito;
+    platform::GrabarValor(Ambito::Maquina, kClaveAbisora, QStringLiteral("DirectorioArchivos"),
+                          prueba.archivos);
     platform::GrabarValor(Ambito::Usuario, kClaveAbisora, QStringLiteral("Proxy"), QStringLiteral("TRUE"));
     platform::GrabarValor(Ambito::Usuario, kClaveAbisora, QStringLiteral("ProxyName"),
                           QStringLiteral("127.0.0.1"));

@@ -252,6 +252,58 @@ TEST_F(Cosecha, HostileReferencesNeverLeaveTheFilesFolder)
     EXPECT_EQ(ArchivosBajo(prueba.archivos).size(), 2); // the catalogue and the page
 }
 
+// Symbolic links planted in the files folder, each leading to a folder or file outside it. Nothing is
+// ever written through them: a page that would have to be stored through one is not obtained, and a
+// picture that would is missing.
+struct CasoEnlace
+{
+    const char* nombre;
+    const char* enlace;  // the link, relative to the files folder
+    bool aCarpeta;       // it leads to a folder (else to a file name outside)
+    bool paginaObtenida; // Procesar_Tesvo's result
+    const char* faltan;  // FaltanArchivos afterwards ("" when the tesvo gets no section)
+};
+void PrintTo(const CasoEnlace& caso, std::ostream* os)
+{
+    *os << caso.nombre;
+}
+
+class EnlacePlantado : public Cosecha, public ::testing::WithParamInterface<CasoEnlace>
+{
+};
+
+TEST_P(EnlacePlantado, NothingIsWrittenOutsideTheFilesFolder)
+{
+    const CasoEnlace& caso = GetParam();
+    const QString fuera = prueba.temporal.path() + QStringLiteral("/fuera");
+    QDir().mkpath(fuera + QStringLiteral("/indetes1-10"));
+    const QString enlace = prueba.EnArchivos(QLatin1String(caso.enlace));
+    QDir().mkpath(QFileInfo(enlace).absolutePath());
+    ASSERT_TRUE(QFile::link(caso.aCarpeta ? fuera : fuera + QStringLiteral("/robada.jpg"), enlace));
+
+    prueba.EnSitio(Grupo(1) + QStringLiteral("/tesvo001.htm"),
+                   HtmlTesvo(QStringLiteral("Pulpo"), {QStringLiteral("../../fototesv/foto1.jpg")},
+                             QStringLiteral("fondo1.jpg")));
+    prueba.EnSitio(QStringLiteral("fototesv/foto1.jpg"), "JPG");
+    prueba.EnSitio(Grupo(1) + QStringLiteral("/fondo1.jpg"), "FONDO");
+
+    EXPECT_EQ(Procesar(1), caso.paginaObtenida);
+    EXPECT_EQ(Valor(1, QStringLiteral("FaltanArchivos")), QLatin1String(caso.faltan));
+    EXPECT_EQ(ArchivosBajo(fuera), QStringList());
+    EXPECT_TRUE(QFileInfo(enlace).isSymLink());
+}
+
+const CasoEnlace kEnlaces[] = {
+    {"CacheTopFolder", "htmtesvo", true, false, ""},
+    {"PageFolder", "htmtesvo/indetes1-10", true, false, ""},
+    {"PictureFolder", "fototesv", true, true, "V"},
+    {"PictureName", "fototesv/foto1.jpg", false, true, "V"},
+    {"BackgroundName", "htmtesvo/indetes1-10/fondo1.jpg", false, true, "V"},
+    {"PageName", "htmtesvo/indetes1-10/tesvo001.htm", false, false, ""},
+};
+INSTANTIATE_TEST_SUITE_P(Cosecha, EnlacePlantado, ::testing::ValuesIn(kEnlaces),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
 TEST(RutaDentroDeArchivos, AcceptsOnlyPathsUnderTheFolder)
 {
     const QString base = QStringLiteral("/datos/KVTSS");

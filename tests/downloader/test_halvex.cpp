@@ -186,6 +186,28 @@ TEST_F(Halvex, RunKilledPartWayLeavesNoPartialFile)
                      .isEmpty());
 }
 
+// A hidden run against a site whose every response trickles ends within the run's ceiling, records
+// a fruitless run and leaves no partial file. The bounds come from the settings.
+TEST_F(Halvex, HiddenRunAgainstADrippingSiteEndsInBoundedTime)
+{
+    using platform::Ambito;
+    platform::GrabarValor(Ambito::Usuario, kClaveAbisora, QStringLiteral("SegundosTasaMinima"),
+                          QStringLiteral("30"));
+    platform::GrabarValor(Ambito::Usuario, kClaveAbisora, QStringLiteral("SegundosMaximosCorrida"),
+                          QStringLiteral("3"));
+    prueba.servidor->PonerGoteo(1, std::chrono::milliseconds(200), true);
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(Ejecutar(QStringLiteral("/s /n"), 60), 0);
+    EXPECT_LT(reloj.elapsed(), 10000);
+    EXPECT_FALSE(prueba.Pedidos().empty());
+    EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Inutil),
+              QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "");
+    for (const QString& archivo : ArchivosBajo(prueba.archivos))
+        EXPECT_EQ(archivo, QStringLiteral("Abisora.ini"));
+}
+
 // A hidden run started while a window of the downloader is open brings that window forward and ends.
 TEST_F(Halvex, SecondCopyWithARunSwitchMeetsTheFirst)
 {

@@ -3,11 +3,14 @@
 #include "Sitio.h"
 #include "downloader/BasHalvex.h"
 #include "downloader/frmMain.h"
+#include "platform/internet.h"
 #include "shared/Catalogo.h"
 #include "shared/Opciones.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -129,20 +132,176 @@ TEST_F(Ventana, LabelTogglesTheBoxEvenWhileItIsDisabled)
     EXPECT_TRUE(ventana.chkCerrar->isChecked());
 }
 
-// Leaving during a run: the window goes at once, the run finishes its tesvo, records and ends.
-TEST_F(Ventana, LeavingDuringARunFinishesTheCurrentTesvo)
+// Leaving during a run: the window goes at once, the fetch in flight stops without leaving a file, the
+// run records the count and the dates and the program ends, even when the server never answers.
+TEST_F(Ventana, LeavingDuringAFetchThatNeverEndsStopsItAtOnce)
 {
-    for (int n = 3; n <= 6; ++n)
-        prueba.EnSitio(Grupo(n) + QStringLiteral("/tesvo%1.htm").arg(n), HtmlTesvo(QStringLiteral("T"), {}));
+    prueba.EnSitio(Grupo(1) + QStringLiteral("/tesvo1.htm"),
+                   HtmlTesvo(QStringLiteral("Uno"), {QStringLiteral("foto1.jpg")}));
+    prueba.EnSitio(Grupo(1) + QStringLiteral("/foto1.jpg"), QByteArray(5000, 'j'));
+    prueba.servidor->PonerFalla("/" + Grupo(1).toStdString() + "/foto1.jpg", Falla::Detenida);
+    platform::AjustesDescarga ajustes = platform::AjustesDescargaActuales();
+    ajustes.segundosSinDatos = 120;
+    platform::FijarAjustesDescarga(ajustes);
     Marcado = true;
-    QTimer::singleShot(0, ventana.cmdExit, &QPushButton::click);
     ventana.chkCerrar->setChecked(false);
+
+    QElapsedTimer reloj;
+    bool ocultaAlSalir = false;
+    QTimer::singleShot(500, [&] {
+        reloj.start();
+        QTest::keyClick(ventana.focusWidget() ? ventana.focusWidget() : &ventana, Qt::Key_Escape);
+        ocultaAlSalir = !ventana.isVisible();
+    });
     ventana.Command1->click();
-    EXPECT_EQ(prueba.internet.Cuantas(QStringLiteral("Colgar")), 1);
+    const qint64 tardanza = reloj.elapsed();
+
+    EXPECT_TRUE(ocultaAlSalir);
+    EXPECT_LT(tardanza, 1000);
     EXPECT_TRUE(ventana.Terminado());
-    EXPECT_FALSE(ventana.isVisible());
+    EXPECT_EQ(prueba.internet.Cuantas(QStringLiteral("Colgar")), 1);
+    // The page came, its picture did not; no partial file is left.
+    EXPECT_EQ(ArchivosBajo(prueba.archivos),
+              (QStringList{QStringLiteral("Abisora.ini"), Grupo(1) + QStringLiteral("/tesvo1.htm")}));
+    EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_001"), Catalogo::FaltanArchivos), "V");
     EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "1");
     EXPECT_EQ(Principal(Catalogo::Cant_de_Tesvos_Cacheados), "1");
+    EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Exitoso), "15/03/2024");
+}
+
+// While a fetch waits on a silent server the window still answers: "?" shows the about box and the
+// label toggles the closing box.
+TEST_F(Ventana, WindowAnswersDuringAFetch)
+{
+    prueba.servidor->PonerFalla("/" + Grupo(1).toStdString() + "/tesvo1.htm", Falla::Detenida);
+    platform::AjustesDescarga ajustes = platform::AjustesDescargaActuales();
+    ajustes.segundosSinDatos = 120;
+    platform::FijarAjustesDescarga(ajustes);
+    ventana.chkCerrar->setChecked(true);
+
+    bool caja = false;
+    QTimer::singleShot(400, [&] {
+        QTimer::singleShot(100, [&] {
+            if (auto* abierta = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                caja = true;
+                abierta->reject();
+            }
+            QTest::mouseClick(ventana.Label3, Qt::LeftButton);
+            ventana.cmdExit->click();
+        });
+        QTest::keyClick(ventana.focusWidget() ? ventana.focusWidget() : &ventana, '?');
+    });
+    ventana.Command1->click();
+    EXPECT_TRUE(caja);
+    EXPECT_FALSE(ventana.chkCerrar->isChecked());
+    EXPECT_TRUE(ventana.Terminado());
+    EXPECT_EQ(ArchivosBajo(prueba.archivos), QStringList{QStringLiteral("Abisora.ini")});
+    EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Inutil), "15/03/2024");
+}
+
+// The lower progress row tells a shown window's user how the run ended; the dates are those of a
+// run that found something or of a fruitless one.
+struct CasoFin
+{
+    const char* nombre;
+    int tesvos; // tesvos 1.. on the site
+    bool servidorParado;
+    const char* texto;
+    const char* fecha; // the date key written
+};
+void PrintTo(const CasoFin& caso, std::ostream* os)
+{
+    *os << caso.nombre;
+}
+class FinDeCorrida : public ::testing::TestWithParam<CasoFin>
+{
+};
+
+TEST_P(FinDeCorrida, LowerRowTellsHowTheRunEnded)
+{
+    const CasoFin& caso = GetParam();
+    PruebaDescargador prueba{QString()};
+    for (int n = 1; n <= caso.tesvos; ++n)
+        prueba.EnSitio(Grupo(n) + QStringLiteral("/tesvo%1.htm").arg(n), HtmlTesvo(QStringLiteral("T"), {}));
+    if (caso.servidorParado)
+        prueba.servidor->Detener();
+    frmMain ventana;
+    ventana.show();
+    ventana.chkCerrar->setChecked(false);
+    ventana.Command1->click();
+    EXPECT_EQ(ventana.lblDL1->text(), QString::fromUtf8(caso.texto));
+    EXPECT_EQ(prueba.ValorCatalogo(Catalogo::Principal, QLatin1String(caso.fecha)), "15/03/2024");
+}
+
+const CasoFin kFines[] = {
+    {"NewTesvos", 3, false, "3 tesvos nuevos", "Ultimo_DL_Exitoso"},
+    {"OneNewTesvo", 1, false, "1 tesvo nuevo", "Ultimo_DL_Exitoso"},
+    {"NothingNew", 0, false, "No hay tesvos nuevos", "Ultimo_DL_Inutil"},
+    {"SiteDown", 2, true, "Sin conexión con el sitio", "Ultimo_DL_Inutil"},
+};
+INSTANTIATE_TEST_SUITE_P(Ventana, FinDeCorrida, ::testing::ValuesIn(kFines),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// The box about a page without a title waits for the user in a shown window; with the window hidden
+// it closes by itself and the run goes on.
+TEST(SinNombre, HiddenWindowDoesNotWaitForTheUser)
+{
+    for (const bool oculta : {true, false}) {
+        PruebaDescargador prueba{QString()};
+        prueba.EnSitio(Grupo(1) + QStringLiteral("/tesvo1.htm"),
+                       HtmlTesvo(QString(), {QStringLiteral("foto1.jpg")}));
+        prueba.EnSitio(Grupo(1) + QStringLiteral("/foto1.jpg"), "JPG");
+        frmMain ventana;
+        if (!oculta)
+            ventana.show();
+        ventana.chkCerrar->setChecked(false);
+        frmMain::msAvisoOculto = 100;
+        // The test answers the box itself only after three seconds.
+        bool contestada = false;
+        QTimer contestar;
+        contestar.setSingleShot(true);
+        QObject::connect(&contestar, &QTimer::timeout, [&] {
+            if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                contestada = true;
+                caja->accept();
+            }
+        });
+        contestar.start(3000);
+        QElapsedTimer reloj;
+        reloj.start();
+        ventana.Command1->click();
+        EXPECT_EQ(contestada, !oculta) << (oculta ? "hidden" : "shown");
+        EXPECT_EQ(reloj.elapsed() >= 3000, !oculta) << (oculta ? "hidden" : "shown");
+        EXPECT_EQ(prueba.ValorCatalogo(Catalogo::Principal, Catalogo::Ultimo_Tesvo_Cacheado), "1");
+        EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_001"), Catalogo::ArchivoPIC), "/foto1.jpg");
+        frmMain::msAvisoOculto = 30000;
+    }
+}
+
+// A fresh window: "&Nuevos" is the default button and has the focus, so Enter starts it; space
+// presses the button that has the focus.
+TEST_F(Ventana, FreshWindowStartsTheNewTesvosRunOnEnter)
+{
+    EXPECT_EQ(ventana.focusWidget(), ventana.Command1);
+    EXPECT_TRUE(ventana.Command1->isDefault());
+    ventana.chkCerrar->setChecked(false);
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "2");
+
+    ventana.cmdExit->setFocus();
+    Tecla(Qt::Key_Space, QLatin1Char(' '));
+    EXPECT_TRUE(ventana.Terminado());
+}
+
+// A run started by a switch shrinks the window to 1440 twips from its outer edge: with no frame known,
+// the caption's height comes off the inside, and the run buttons lie below the visible edge.
+TEST_F(Ventana, ShrunkenWindowHidesTheRunButtons)
+{
+    ventana.Poner_Tamano_Exterior(0, 1440);
+    EXPECT_LE(ventana.frameGeometry().height(), 96); // 1440 twips at 96 dots per inch
+    for (QPushButton* boton : {ventana.Command1, ventana.Command2, ventana.Command3, ventana.Command4})
+        EXPECT_GE(boton->y(), ventana.height()) << boton->objectName().toStdString();
+    EXPECT_LT(ventana.chkCerrar->geometry().bottom(), ventana.height());
 }
 
 TEST_F(Ventana, DoubleClickOnThePictureShowsTheConnectionReport)

@@ -6,10 +6,17 @@
 #include "installer/ShortcutMaker.h"
 #include "platform/shortcuts.h"
 #include "platform/system.h"
+#include "resources/recursos.h"
 #include "shared/Opciones.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 #include <QXmlStreamReader>
 
 namespace {
@@ -91,30 +98,65 @@ struct Fila
     const char* archivoEntrada; // relative to the home folder
     const char* objetivo;       // "instalacion/..." or "sistema/..."
     bool documento;
+    const char* icono;
 };
 
-TEST_F(Accesos, EveryRowGivesAValidEntryThatStartsTheInstalledFile)
+// A folder for PATH holding stand-ins for the named commands.
+QString Comandos(const Entorno& entorno, const QStringList& nombres)
 {
-    const QString grupo = QStringLiteral("KVT - Abisora");
-    for (int lugar : {kEscritorio, kMenuInicio}) {
-        Agregar_Icono(Carpeta(), "Halvex.exe", "Actualizar Abisora", lugar, "\\", "");
-        Agregar_Icono(Directorio_Sistema(), "Abisora.scr", "Abisora", lugar, "\\", "");
+    const QString carpeta = entorno.Raiz() + "/comandos";
+    for (const QString& nombre : nombres) {
+        EscribirArchivo(carpeta + '/' + nombre, "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(carpeta + '/' + nombre, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
-    Agregar_Icono(Carpeta(), "Leeme.txt", "Leeme del Abisora", kEscritorio, "\\", "");
-    Agregar_Icono(Carpeta(), "Halvex.exe", "Actualizar Abisora", kMenuInicio, grupo, "");
-    Agregar_Icono(Directorio_Sistema(), "Abisora.scr", "Abisora", kMenuInicio, grupo, "");
-    Agregar_Icono(Carpeta(), "Leeme.txt", "Leeme del Abisora", kMenuInicio, grupo, "");
+    QDir().mkpath(carpeta);
+    return carpeta;
+}
+
+// PATH set to one folder for as long as it lives; the checks that run tools come after it.
+class SoloComandos
+{
+public:
+    explicit SoloComandos(const QString& carpeta) : anterior_(qgetenv("PATH"))
+    {
+        qputenv("PATH", carpeta.toLocal8Bit());
+    }
+    ~SoloComandos() { qputenv("PATH", anterior_); }
+
+private:
+    QByteArray anterior_;
+};
+
+TEST_F(Accesos, EveryRowGivesAValidEntryThatStartsTheInstalledFileWithItsIcon)
+{
+    const QString comandos = Comandos(entorno, {"xdg-open"});
+    Instalar_Icono(Carpeta(), "Halvex.exe", "halvex");
+    Instalar_Icono(Directorio_Sistema(), "Abisora.scr", "abisora");
+    Instalar_Icono(Carpeta(), "Leeme.txt", "abisora");
+    const QString grupo = QStringLiteral("KVT - Abisora");
+    {
+        SoloComandos solo(comandos);
+        for (int lugar : {kEscritorio, kMenuInicio}) {
+            Agregar_Icono(Carpeta(), "Halvex.exe", "Actualizar Abisora", lugar, "\\", "");
+            Agregar_Icono(Directorio_Sistema(), "Abisora.scr", "Abisora", lugar, "\\", "");
+        }
+        Agregar_Icono(Carpeta(), "Leeme.txt", "Leeme del Abisora", kEscritorio, "\\", "");
+        Agregar_Icono(Carpeta(), "Halvex.exe", "Actualizar Abisora", kMenuInicio, grupo, "");
+        Agregar_Icono(Directorio_Sistema(), "Abisora.scr", "Abisora", kMenuInicio, grupo, "");
+        Agregar_Icono(Carpeta(), "Leeme.txt", "Leeme del Abisora", kMenuInicio, grupo, "");
+    }
 
     const Fila filas[] = {
-        {"Desktop/Actualizar Abisora.desktop", "instalacion/Halvex.exe", false},
-        {"Desktop/Abisora.desktop", "sistema/Abisora.scr", false},
-        {"Desktop/Leeme del Abisora.desktop", "instalacion/Leeme.txt", true},
-        {".local/share/applications/Actualizar Abisora.desktop", "instalacion/Halvex.exe", false},
-        {".local/share/applications/Abisora.desktop", "sistema/Abisora.scr", false},
+        {"Desktop/Actualizar Abisora.desktop", "instalacion/Halvex.exe", false, "halvex"},
+        {"Desktop/Abisora.desktop", "sistema/Abisora.scr", false, "abisora"},
+        {"Desktop/Leeme del Abisora.desktop", "instalacion/Leeme.txt", true, "abisora"},
+        {".local/share/applications/Actualizar Abisora.desktop", "instalacion/Halvex.exe", false, "halvex"},
+        {".local/share/applications/Abisora.desktop", "sistema/Abisora.scr", false, "abisora"},
         {".local/share/applications/KVT - Abisora/Actualizar Abisora.desktop", "instalacion/Halvex.exe",
-         false},
-        {".local/share/applications/KVT - Abisora/Abisora.desktop", "sistema/Abisora.scr", false},
-        {".local/share/applications/KVT - Abisora/Leeme del Abisora.desktop", "instalacion/Leeme.txt", true},
+         false, "halvex"},
+        {".local/share/applications/KVT - Abisora/Abisora.desktop", "sistema/Abisora.scr", false, "abisora"},
+        {".local/share/applications/KVT - Abisora/Leeme del Abisora.desktop", "instalacion/Leeme.txt", true,
+         "abisora"},
     };
     for (const Fila& fila : filas) {
         SCOPED_TRACE(fila.archivoEntrada);
@@ -125,8 +167,23 @@ TEST_F(Accesos, EveryRowGivesAValidEntryThatStartsTheInstalledFile)
                                      ? Sistema() + '/' + QString(fila.objetivo).mid(8)
                                      : Instalado(QString(fila.objetivo).mid(12));
         const QStringList comando = ComandoDeEntrada(entrada);
-        EXPECT_EQ(comando, (fila.documento ? QStringList{"xdg-open", objetivo} : QStringList{objetivo}));
+        EXPECT_EQ(comando,
+                  (fila.documento ? QStringList{comandos + "/xdg-open", objetivo} : QStringList{objetivo}));
         EXPECT_TRUE(QFileInfo(comando.last()).isFile());
+        EXPECT_TRUE(LeerArchivo(entrada).contains(QByteArray("\nIcon=") + fila.icono + '\n'));
+    }
+    // The icons are the programs' own pictures, in the user's hicolor theme in every size carried.
+    for (const char* icono : {"abisora", "halvex"}) {
+        for (int lado : {16, 32, 48, 256}) {
+            const QImage imagen(entorno.Home() +
+                                QStringLiteral("/.local/share/icons/hicolor/%1x%1/apps/%2.png")
+                                    .arg(lado)
+                                    .arg(QLatin1String(icono)));
+            EXPECT_EQ(imagen.size(), QSize(lado, lado)) << icono << ' ' << lado;
+            EXPECT_EQ(imagen,
+                      Icono_Programa(icono).pixmap(lado, lado).toImage().convertToFormat(imagen.format()))
+                << icono << ' ' << lado;
+        }
     }
     // A desktop entry on the desktop may be started from the file manager.
     EXPECT_TRUE(QFileInfo(Escritorio() + "Actualizar Abisora.desktop").isExecutable());
@@ -149,6 +206,37 @@ TEST_F(Accesos, EveryRowGivesAValidEntryThatStartsTheInstalledFile)
     for (const char* id : {"KVT - Abisora-Abisora.desktop", "KVT - Abisora-Actualizar Abisora.desktop",
                            "KVT - Abisora-Leeme del Abisora.desktop"})
         EXPECT_TRUE(menu.contains(QByteArray("<Filename>") + id + "</Filename>")) << id;
+}
+
+// The readme's entry opens it with a command the machine has: the desktop's opener first, else a
+// text viewer from a short list.
+TEST_F(Accesos, ReadmeIsOpenedByACommandTheMachineHas)
+{
+    struct Caso
+    {
+        QStringList presentes;
+        QStringList abridor; // relative to the folder of commands
+    };
+    const Caso casos[] = {
+        {{"xdg-open", "gio", "mousepad"}, {"xdg-open"}},
+        {{"gio", "mousepad"}, {"gio", "open"}},
+        {{"mousepad", "xmessage"}, {"mousepad"}},
+        {{"xmessage"}, {"xmessage", "-file"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.presentes.join(' ').toStdString());
+        QDir(entorno.Raiz() + "/comandos").removeRecursively();
+        const QString comandos = Comandos(entorno, caso.presentes);
+        {
+            SoloComandos solo(comandos);
+            ASSERT_TRUE(platform::CrearVinculo("..", "Leeme del Abisora", Instalado("Leeme.txt"), ""));
+        }
+        const QString entrada = Menu() + "Leeme del Abisora.desktop";
+        QStringList esperado{comandos + '/' + caso.abridor.first()};
+        esperado << caso.abridor.mid(1) << Instalado("Leeme.txt");
+        EXPECT_EQ(ComandoDeEntrada(entrada), esperado);
+        EXPECT_EQ(ErroresDeValidacion(entrada), "");
+    }
 }
 
 TEST_F(Accesos, AnOlderShortcutWithTheSameCaptionIsReplaced)
@@ -190,7 +278,49 @@ TEST_F(Accesos, UnusualTargetPathsAreQuoted)
     ASSERT_TRUE(platform::CrearVinculo("..", "Raro", carpeta + "/Halvex.exe", "/s /n"));
     const QString entrada = Menu() + "Raro.desktop";
     EXPECT_EQ(ErroresDeValidacion(entrada), "");
-    EXPECT_EQ(ComandoDeEntrada(entrada), (QStringList{carpeta + "/Halvex.exe", "/s", "/n"}));
+    // A program path with "%" is handed to env, where launchers undo the "%%" escape before using it.
+    EXPECT_EQ(ComandoDeEntrada(entrada), (QStringList{"env", carpeta + "/Halvex.exe", "/s", "/n"}));
+}
+
+// The entries started as a desktop launcher starts them: each runs its target, whatever characters
+// the folder holds.
+TEST_F(Accesos, LaunchersStartTheirTargets)
+{
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty())
+        GTEST_SKIP() << "gio is not installed";
+    const QString registro = entorno.Raiz() + "/registro";
+    const QByteArray guion = "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + registro.toUtf8() + "'\n";
+    const QString carpeta = entorno.Raiz() + "/a \"b\" $c `d` 100%e";
+    EscribirArchivo(carpeta + "/Halvex.exe", guion);
+    QFile::setPermissions(carpeta + "/Halvex.exe", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EscribirArchivo(carpeta + "/Leeme.txt", "Léame\n");
+    const QString comandos = Comandos(entorno, {});
+    EscribirArchivo(comandos + "/xdg-open", guion);
+    QFile::setPermissions(comandos + "/xdg-open", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    {
+        SoloComandos solo(comandos);
+        ASSERT_TRUE(platform::CrearVinculo("..", "Actualizar", carpeta + "/Halvex.exe", "/s /n"));
+        ASSERT_TRUE(platform::CrearVinculo("..", "Leeme", carpeta + "/Leeme.txt", ""));
+    }
+    const std::pair<const char*, QStringList> casos[] = {
+        {"Actualizar", {carpeta + "/Halvex.exe", "/s", "/n"}},
+        {"Leeme", {comandos + "/xdg-open", carpeta + "/Leeme.txt"}},
+    };
+    for (const auto& [titulo, esperado] : casos) {
+        SCOPED_TRACE(titulo);
+        QFile::remove(registro);
+        QProcess lanzador;
+        lanzador.start(gio, {"launch", Menu() + titulo + ".desktop"});
+        ASSERT_TRUE(lanzador.waitForFinished(15000));
+        EXPECT_EQ(lanzador.exitCode(), 0) << lanzador.readAllStandardError().toStdString();
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!QFileInfo(registro).size() && reloj.elapsed() < 10000)
+            QThread::msleep(50);
+        QThread::msleep(100);
+        EXPECT_EQ(QString::fromUtf8(LeerArchivo(registro)).split('\n', Qt::SkipEmptyParts), esperado);
+    }
 }
 
 TEST_F(Accesos, CaptionsThatAreNoFileNamesAreRefused)

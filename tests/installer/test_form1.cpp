@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -315,14 +317,27 @@ const CasoInstalacion kCasosInstalacion[] = {
 INSTANTIATE_TEST_SUITE_P(Form1, SegundoClic, ::testing::ValuesIn(kCasosInstalacion),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
-TEST_F(Asistente, FinalScreenNamesWhatCouldNotBeCopied)
+// A copy that fails stops the installation before anything points at the missing program, and the
+// final screen says what was left out.
+TEST_F(Asistente, FailedCopyActivatesRecordsAndLinksNothing)
 {
     EscribirArchivo(platform::RutaLocal(Anterior()) + "/Halvex.exe/dentro", "x");
     auto ventana = Abrir();
     Clic(ventana->Command1);
     Clic(ventana->Command1);
-    EXPECT_EQ(ventana->lblMain->text(), kFinal + "\r\n\r\nNo se pudo copiar: Halvex.exe");
+    EXPECT_EQ(ventana->lblMain->text(), "No se pudo copiar: Halvex.exe\r\n"
+                                        "Por eso no se hizo:\r\n"
+                                        "* Configurar como SS activo\r\n"
+                                        "* Guardar la carpeta de instalación\r\n"
+                                        "* Crear Iconos\r\n"
+                                        "Revise la carpeta y vuelva a instalar.");
+    EXPECT_EQ(ventana->Command1->text(), "FIN");
     EXPECT_TRUE(QFileInfo(Instalado("Abisora.scr")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(entorno.Home() + "/.xscreensaver"));
+    EXPECT_FALSE(QFileInfo::exists(Sistema() + "/Abisora.scr"));
+    EXPECT_FALSE(QFileInfo::exists(platform::UbicacionClave(Ambito::Usuario, kClaveAbisora)));
+    EXPECT_FALSE(QFileInfo::exists(entorno.Home() + "/Desktop"));
+    EXPECT_FALSE(QFileInfo::exists(entorno.Home() + "/.local/share/applications"));
 }
 
 struct CasoCambiar
@@ -361,7 +376,16 @@ TEST_P(Cambiar, InputBoxChangesTheFolderThatIsInstalled)
 
     Clic(ventana->Command1);
     EXPECT_EQ(Opciones.DirectorioArchivos, raiz + caso.instalada);
-    EXPECT_TRUE(QFileInfo(platform::RutaLocal(raiz + caso.instalada) + "/Halvex.exe").isFile());
+    const QString instalada = platform::RutaLocal(raiz + caso.instalada);
+    EXPECT_TRUE(QFileInfo(instalada + "/Halvex.exe").isFile());
+    // Every launcher starts the program in the folder as typed, and nothing was run on the way.
+    for (const char* entrada : {"Desktop/Actualizar Abisora.desktop",
+                                ".local/share/applications/KVT - Abisora/Actualizar Abisora.desktop"}) {
+        EXPECT_EQ(ComandoDeEntrada(entorno.Home() + '/' + entrada).last(), instalada + "/Halvex.exe");
+        EXPECT_EQ(ErroresDeValidacion(entorno.Home() + '/' + entrada), "");
+    }
+    for (const QString& carpeta : {raiz, Origen(), entorno.Home(), QDir::currentPath()})
+        EXPECT_FALSE(QFileInfo::exists(carpeta + "/hecho")) << carpeta.toStdString();
 }
 
 const CasoCambiar kCasosCambiar[] = {
@@ -389,6 +413,18 @@ const CasoCambiar kCasosCambiar[] = {
          caja->reject();
      },
      "/anterior/KVTSS"},
+    {"TildeMeansTheHomeFolder",
+     [](QInputDialog* caja, const QString&) {
+         caja->setTextValue("~/Abisora");
+         caja->accept();
+     },
+     "/home/Abisora\\KVTSS"},
+    {"BlanksQuotesAndCommandsAreJustCharacters",
+     [](QInputDialog* caja, const QString& raiz) {
+         caja->setTextValue(raiz + "/a b \"c\" 'd' $(touch hecho) `touch hecho` 100%");
+         caja->accept();
+     },
+     "/a b \"c\" 'd' $(touch hecho) `touch hecho` 100%\\KVTSS"},
     {"RelativeFolderIsTakenFromTheInstallerFolder",
      [](QInputDialog* caja, const QString&) {
          caja->setTextValue("relativa");
@@ -399,6 +435,56 @@ const CasoCambiar kCasosCambiar[] = {
 
 INSTANTIATE_TEST_SUITE_P(Form1, Cambiar, ::testing::ValuesIn(kCasosCambiar),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(Asistente, LineBreakInTheFolderIsRefusedWithAMessage)
+{
+    auto ventana = Abrir();
+    Clic(ventana->Command1);
+    QString aviso;
+    Responder([&](QInputDialog* caja) {
+        caja->setTextValue(entorno.Raiz() + "/otra\nlinea");
+        QTimer::singleShot(0, [&] {
+            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(caja, nullptr);
+            aviso = caja->text();
+            caja->accept();
+        });
+        caja->accept();
+    });
+    Clic(ventana->Command4);
+    EXPECT_EQ(aviso, "El nombre de la carpeta no puede tener saltos de línea ni otros caracteres de "
+                     "control. Se mantiene la carpeta anterior.");
+    EXPECT_EQ(ventana->lblDirectorio->text(), Anterior());
+    EXPECT_EQ(Opciones.DirectorioArchivos, Anterior());
+}
+
+// An ordinary user cannot write the machine scope: the installation records its folder in the user's
+// own settings, with the system's separators, and the next installer proposes it.
+TEST_F(Asistente, UserInstallIsFoundAgainByTheNextInstaller)
+{
+    EscribirArchivo(entorno.Raiz() + "/no-es-carpeta", "x");
+    qputenv("XDG_CONFIG_DIRS", (entorno.Raiz() + "/no-es-carpeta/xdg").toLocal8Bit());
+    {
+        auto ventana = Abrir();
+        Clic(ventana->Command1);
+        EXPECT_EQ(ventana->lblDirectorio->text(), platform::CarpetaPrograma() + "/KVTSS");
+        Responder([&](QInputDialog* caja) {
+            caja->setTextValue(entorno.Raiz() + "/mio");
+            caja->accept();
+        });
+        Clic(ventana->Command4);
+        Clic(ventana->Command1);
+        EXPECT_EQ(ventana->lblMain->text(), kFinal);
+    }
+    QString guardada;
+    EXPECT_TRUE(Leer_Registro(Ambito::Usuario, kClaveAbisora, "DirectorioArchivosUsuario", guardada));
+    EXPECT_EQ(guardada, entorno.Raiz() + "/mio/KVTSS");
+
+    Opciones = RegistroOpciones{};
+    auto ventana = Abrir();
+    Clic(ventana->Command1);
+    EXPECT_EQ(ventana->lblDirectorio->text(), entorno.Raiz() + "/mio/KVTSS");
+}
 
 TEST_F(Asistente, SalirBeforeTheFirstClickClosesWithoutInstalling)
 {

@@ -7,6 +7,7 @@
 #include "shared/Opciones.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <vector>
@@ -54,7 +55,7 @@ class Copia : public Instalacion, public ::testing::WithParamInterface<CasoCopia
 {
 };
 
-TEST_P(Copia, CopiesWhatIsThereActivatesAndRecordsTheFolder)
+TEST_P(Copia, CopiesWhatIsThereAndLinksTheSystemFolderOnlyWhenAllWereCopied)
 {
     const CasoCopia& caso = GetParam();
     for (const char* archivo : caso.enOrigen)
@@ -64,7 +65,6 @@ TEST_P(Copia, CopiesWhatIsThereActivatesAndRecordsTheFolder)
 
     Crear_Directorios();
     Copiar_Programas();
-    Activar_Salvapantallas();
 
     for (const char* archivo : caso.instalados) {
         EXPECT_EQ(LeerArchivo(Instalado(archivo)), LeerArchivo(Origen() + '/' + archivo)) << archivo;
@@ -75,15 +75,13 @@ TEST_P(Copia, CopiesWhatIsThereActivatesAndRecordsTheFolder)
     for (const char* archivo : caso.ausentes)
         EXPECT_FALSE(QFileInfo(Instalado(archivo)).isFile()) << archivo;
     EXPECT_EQ(ArchivosNoCopiados, caso.noCopiados);
+    EXPECT_EQ(Programas_Copiados(), caso.noCopiados.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(Instalado("Halvex.exe.nuevo")));
-
-    // The screen saver is active whatever else failed, and the files folder is recorded.
-    EXPECT_TRUE(
-        LeerArchivo(entorno.Home() + "/.xscreensaver").contains((Sistema() + "/Abisora.scr /s").toUtf8()));
-    Opciones.DirectorioArchivos.clear();
-    Cargar_Directorio_Archivos();
-    EXPECT_EQ(Opciones.DirectorioArchivos, entorno.Raiz() + "/programas/kvt\\KVTSS");
-    EXPECT_TRUE(QFileInfo(entorno.ConfigMaquina() + "/KVT/Abisora - Screen Saver.conf").isFile());
+    // The system folder never leads to a program that is missing from the files folder.
+    const QFileInfo enSistema(Sistema() + "/Abisora.scr");
+    EXPECT_EQ(enSistema.exists(), caso.noCopiados.isEmpty());
+    if (enSistema.exists())
+        EXPECT_EQ(enSistema.canonicalFilePath(), Canonica(Instalado("Abisora.scr")));
 }
 
 const CasoCopia kCasosCopia[] = {
@@ -127,6 +125,57 @@ TEST_F(Instalacion, InstallingAgainReplacesOlderCopies)
     EXPECT_EQ(LeerArchivo(Instalado("Leeme.txt")), "Léame\n");
     EXPECT_TRUE(ArchivosNoCopiados.isEmpty());
 }
+
+// Links planted in the files folder under the names the installer writes: each is replaced by the
+// new file, and nothing outside the files folder is written or created.
+struct CasoEnlace
+{
+    const char* nombre;
+    const char* enlace;   // a name inside the files folder
+    const char* objetivo; // where it points, inside the outside folder
+};
+
+void PrintTo(const CasoEnlace& caso, std::ostream* os)
+{
+    *os << caso.nombre;
+}
+
+class Enlace : public Instalacion, public ::testing::WithParamInterface<CasoEnlace>
+{
+};
+
+TEST_P(Enlace, InstallingNeverWritesThroughALinkInTheFilesFolder)
+{
+    const CasoEnlace& caso = GetParam();
+    const QString fuera = entorno.Raiz() + "/fuera";
+    EscribirArchivo(fuera + "/blanco", "intacto");
+    PonerTodoEnOrigen();
+    QDir().mkpath(Instalado(""));
+    ASSERT_TRUE(QFile::link(fuera + '/' + caso.objetivo, Instalado(caso.enlace)));
+
+    Crear_Directorios();
+    Copiar_Programas();
+
+    EXPECT_EQ(QDir(fuera).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"blanco"});
+    EXPECT_EQ(LeerArchivo(fuera + "/blanco"), "intacto");
+    const QString nombre = caso.enlace;
+    const QFileInfo instalado(Instalado(nombre));
+    if (QFileInfo::exists(Origen() + '/' + nombre)) {
+        EXPECT_FALSE(instalado.isSymLink());
+        EXPECT_EQ(LeerArchivo(instalado.filePath()), LeerArchivo(Origen() + '/' + nombre));
+    }
+    EXPECT_TRUE(Programas_Copiados());
+}
+
+const CasoEnlace kCasosEnlace[] = {
+    {"DownloaderIsALinkToAFile", "Halvex.exe", "blanco"},   {"ReadmeIsALinkToAFile", "Leeme.txt", "blanco"},
+    {"ScreenSaverIsADanglingLink", "Abisora.scr", "nuevo"}, {"CacheFolderIsADanglingLink", "fondos", "nuevo"},
+    {"CacheFolderIsALinkToAFolder", "Varios", "."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Instalar, Enlace, ::testing::ValuesIn(kCasosEnlace),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 // The screen saver in the system folder leads to the copy in the files folder, so that, started from
 // there, it finds the files folder as its own folder.
@@ -249,6 +298,44 @@ const CasoXScreensaver kCasosXScreensaver[] = {
      "programs:\t\t\t\t\t\t\t\t      \\\n"
      "\t\t\t\t\"Abisora\"  @\t\t\t\t    \\n\\\n"
      "\t\t\t\tqix -root\t\t\t\t    \\n\n"},
+    {"CRLFLineEndsAndContinuationsKept",
+     "# XScreenSaver Preferences File\r\n"
+     "mode:\t\trandom\r\n"
+     "selected:\t-1\r\n"
+     "programs:\t\t\t\t\t\t\t\t      \\\r\n"
+     "\t\t\t\tmaze -root\t\t\t\t    \\n\\\r\n"
+     "\t\t\t\txmatrix -root\t\t\t\t    \\n\r\n"
+     "\r\n"
+     "pointerHysteresis:\t10\r\n",
+     "# XScreenSaver Preferences File\r\n"
+     "mode:\t\tone\r\n"
+     "selected:\t2\r\n"
+     "programs:\t\t\t\t\t\t\t\t      \\\r\n"
+     "\t\t\t\tmaze -root\t\t\t\t    \\n\\\r\n"
+     "\t\t\t\txmatrix -root\t\t\t\t    \\n\\\r\n"
+     "\t\t\t\t\"Abisora\"  @\t\t\t\t    \\n\r\n"
+     "\r\n"
+     "pointerHysteresis:\t10\r\n"},
+    {"OlderDisabledCopyAtTheEndRemoved",
+     "programs:\t\t\t\t\t\t\t\t      \\\r\n"
+     "\t\t\t\t\"Abisora\"  /opt/nuevo/Abisora.scr /s\t\t\t\t    \\n\\\r\n"
+     "\t\t\t\tmaze -root\t\t\t\t    \\n\\\r\n"
+     "-\t\t\t\t\"Abisora\"  /opt/viejo/Abisora.scr /s\t\t\t\t    \\n\r\n"
+     "lock:\t\tFalse\r\n",
+     "mode:\t\tone\r\n"
+     "selected:\t0\r\n"
+     "programs:\t\t\t\t\t\t\t\t      \\\r\n"
+     "\t\t\t\t\"Abisora\"  @\t\t\t\t    \\n\\\r\n"
+     "\t\t\t\tmaze -root\t\t\t\t    \\n\r\n"
+     "lock:\t\tFalse\r\n"},
+    {"OlderDisabledCopySharingALineRemoved",
+     "programs: maze -root \\n - Abisora.scr /s \\n\\\n"
+     "\t\t\t\t\"Abisora\"  /opt/nuevo/Abisora.scr /s\t\t\t\t    \\n\n",
+     "mode:\t\tone\n"
+     "selected:\t1\n"
+     "programs:\t\t\t\t\t\t\t\t      \\\n"
+     "\t\t\t\tmaze -root\t\t\t\t    \\n\\\n"
+     "\t\t\t\t\"Abisora\"  @\t\t\t\t    \\n\n"},
     {"SystemFolderWithABlankIsQuoted", nullptr,
      "# XScreenSaver Preferences File\n"
      "mode:\t\tone\n"
@@ -260,5 +347,40 @@ const CasoXScreensaver kCasosXScreensaver[] = {
 
 INSTANTIATE_TEST_SUITE_P(Instalar, XScreensaver, ::testing::ValuesIn(kCasosXScreensaver),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+// The package's screen saver is added to the list once, enabled, and nothing else changes; an entry
+// of the user's for it, even a disabled one, is kept as it is.
+TEST_F(Instalacion, PackagedScreenSaverIsListedOnceWithoutBeingSelected)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {nullptr, "# XScreenSaver Preferences File\n"
+                  "programs:\t\t\t\t\t\t\t\t      \\\n"
+                  "\t\t\t\t\"Abisora\"  abisora --root\t\t\t\t    \\n\n"},
+        {"mode:\t\trandom\r\n"
+         "selected:\t1\r\n"
+         "programs:\t\t\t\t\t\t\t\t      \\\r\n"
+         "\t\t\t\tmaze --root\t\t\t\t    \\n\\\r\n"
+         "\t\t\t\tqix --root\t\t\t\t    \\n\r\n",
+         "mode:\t\trandom\r\n"
+         "selected:\t1\r\n"
+         "programs:\t\t\t\t\t\t\t\t      \\\r\n"
+         "\t\t\t\tmaze --root\t\t\t\t    \\n\\\r\n"
+         "\t\t\t\tqix --root\t\t\t\t    \\n\\\r\n"
+         "\t\t\t\t\"Abisora\"  abisora --root\t\t\t\t    \\n\r\n"},
+        {"programs: maze --root \\n -  \"Mi Abisora\" abisora --root --velocidad 5 \\n\n",
+         "programs: maze --root \\n -  \"Mi Abisora\" abisora --root --velocidad 5 \\n\n"},
+    };
+    const QString archivo = entorno.Home() + "/.xscreensaver";
+    for (const auto& [antes, despues] : casos) {
+        SCOPED_TRACE(antes ? antes : "no file");
+        QFile::remove(archivo);
+        if (antes)
+            EscribirArchivo(archivo, antes);
+        for (int vez = 0; vez < 2; ++vez) {
+            EXPECT_TRUE(platform::ListarEnXScreensaver("abisora --root"));
+            EXPECT_EQ(LeerArchivo(archivo).toStdString(), despues);
+        }
+    }
+}
 
 } // namespace

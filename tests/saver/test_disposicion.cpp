@@ -3,6 +3,7 @@
 #include "Ventana.h"
 
 #include "platform/windowing.h"
+#include "shared/Opciones.h"
 
 #include <ostream>
 #include <vector>
@@ -228,6 +229,24 @@ TEST_F(Ventana1024, TextFontFollowsTheSettings)
     EXPECT_EQ(v->lblTitulo->font().family(), "Comic Sans MS");
     EXPECT_FALSE(v->lblTitulo->font().italic());
     EXPECT_EQ(v->lblTitulo->font().pointSizeF(), 38); // 19.25 x 20 / 10, rounded down
+}
+
+// A stored size beyond those the options dialog offers (5 to 20) draws as the nearer of the two: the
+// text stays text, neither specks nor boxes.
+TEST_F(Ventana1024, TextSizeBeyondTheOfferedSizesTakesTheNearestOffered)
+{
+    const struct
+    {
+        const char* guardado;
+        qint16 tamano;
+        double puntos; // 14.25 x tamano / 10, rounded down
+    } casos[] = {{"-5", 5, 7}, {"-32768", 5, 7}, {"3", 5, 7}, {"21", 20, 28}, {"32767", 20, 28}, {"7", 7, 9}};
+    for (const auto& caso : casos) {
+        frmSSaver* v = Cargar(1, 1024, 768, {{"SizeLetra", caso.guardado}});
+        EXPECT_EQ(Opciones.SizeLetra, caso.tamano) << caso.guardado;
+        EXPECT_EQ(v->FuenteTexto().pointSizeF(), caso.puntos) << caso.guardado;
+        delete v;
+    }
 }
 
 TEST_F(Ventana1024, TimersHaveTheirIntervalsAndOnlyTimer2StartsEnabled)

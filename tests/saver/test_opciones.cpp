@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -116,6 +117,7 @@ protected:
         foto.fill(Qt::green);
         QDir().mkpath(carpeta + QStringLiteral("/htmtesvo/indetes1-10/fotos"));
         foto.save(carpeta + QStringLiteral("/htmtesvo/indetes1-10/fotos/medusa.png"));
+        EscribirArchivo(carpeta + QStringLiteral("/htmtesvo/indetes1-10/tesvo004.htm"), "<h5>Medusa</h5>");
     }
 
     QStringList Entradas(QComboBox* lista)
@@ -550,6 +552,36 @@ TEST_F(Dialogo, DoubleClickOnThePreviewOpensTheSelectedPage)
     dialogo->cmbTesvos->setCurrentIndex(3);
     QTest::mouseDClick(dialogo->Image1, Qt::LeftButton);
     EXPECT_EQ(abiertos, QStringList({carpeta + QStringLiteral("\\htmtesvo/indetes1-10\\tesvo004.htm")}));
+}
+
+// A photo or a page that a catalogue entry names outside the files folder (by climbing, or through a
+// link planted in it) is neither previewed nor opened.
+TEST_F(Dialogo, PhotosAndPagesOutsideTheFilesFolderAreNotRead)
+{
+    const QString fuera = entorno.Raiz() + QStringLiteral("/fuera");
+    QImage rojo(40, 30, QImage::Format_RGB32);
+    rojo.fill(Qt::red);
+    QDir().mkpath(fuera);
+    rojo.save(fuera + QStringLiteral("/x.png"));
+    EscribirArchivo(fuera + QStringLiteral("/p.htm"), "<h5>Fuera</h5>");
+    QDir().mkpath(carpeta + QStringLiteral("/htmtesvo"));
+    QFile::link(fuera + QStringLiteral("/x.png"), carpeta + QStringLiteral("/htmtesvo/enlace.png"));
+    QFile::link(fuera, carpeta + QStringLiteral("/htmtesvo/otra"));
+    EscribirArchivo(carpeta + QStringLiteral("/Abisora.ini"),
+                    "[Principal]\r\nUltimo_Tesvo_Cacheado=3\r\n"
+                    "[Tesvo_001]\r\nNombre=Uno\r\nArchivoHTML=\\htmtesvo\\..\\..\\fuera\\p.htm\r\n"
+                    "ArchivoPIC=x.png\r\n"
+                    "[Tesvo_002]\r\nNombre=Dos\r\nArchivoHTML=\\htmtesvo\\p.htm\r\n"
+                    "ArchivoPIC=enlace.png\r\n"
+                    "[Tesvo_003]\r\nNombre=Tres\r\nArchivoHTML=\\htmtesvo\\otra\\p.htm\r\n"
+                    "ArchivoPIC=x.png\r\n");
+    Abrir();
+    for (int entrada = 1; entrada <= 3; ++entrada) {
+        dialogo->cmbTesvos->setCurrentIndex(entrada);
+        EXPECT_EQ(dialogo->Image1->Picture(), frmFotos::Instancia()->imgfulvo->Picture()) << entrada;
+        QTest::mouseDClick(dialogo->Image1, Qt::LeftButton);
+    }
+    EXPECT_TRUE(abiertos.isEmpty());
 }
 
 } // namespace

@@ -75,6 +75,15 @@ const CasoRotacion kRotaciones[] = {
     {"ChosenTesvo", {1, 5, 6}, 6, 1, 1, 5, {5}},
     {"ChosenBeyondTheCatalogueContinuesAtOne", {1, 4}, 7, 1, 0, 9, {1}},
     {"ChosenBeyondTheCatalogueWithoutOneTakesTheHighest", {3, 4}, 7, 1, 0, 9, {4}},
+    // Catalogues that end at the top of the 16-bit range: the walks past the last number must not
+    // wrap around to negative numbers.
+    {"RandomUpTo32766", {1, 32766}, 32766, 0, 1, 0, {32766, 1, 32766, 1}},
+    {"InOrderUpTo32767StartsAtTheHighestWithoutOne", {7, 32767}, 32767, 1, 0, 0, {32767, 7, 32767}},
+    {"FromLastSeenAt32767ContinuesAtTheLowest", {4, 32767}, 32767, 2, 32767, 0, {4, 32767, 4}},
+    {"RandomUpTo32767", {5, 32767}, 32767, 0, 5, 0, {32767, 5, 32767}},
+    {"ChosenAt32767", {2, 32767}, 32767, 0, 0, 32767, {32767}},
+    {"ChosenAbsentAt32767SettlesBelow", {2, 9}, 32767, 0, 0, 32767, {9}},
+    {"NegativeChosenTakesTheHighest", {2, 9}, 9, 0, 0, -5, {9}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Mostrar_Tesvo, Rotacion, ::testing::ValuesIn(kRotaciones),

@@ -9,13 +9,16 @@
 #include "shared/Catalogo.h"
 #include "shared/Opciones.h"
 
-#include <QScreen>
-#include <QTest>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -377,6 +380,94 @@ TEST_F(Show, SoundAtEachTesvoButNotInPreview)
     Cargar_Tesvo(v, Ruta(1));
     EXPECT_TRUE(platform::SonidoEnCurso());
     platform::DetenerSonido();
+}
+
+// --- Reads stay inside the files folder ---
+
+// Where a hostile reference leads: a folder beside the files folder, holding a red picture and a page
+// whose title and text must never reach the screen.
+struct CasoReferencia
+{
+    const char* nombre;
+    QString referencia; // as the page names its photo, its second picture and its background
+    QString enlace;     // a link planted in the page's folder under this name ...
+    QString destino;    // ... pointing to this path under the test's root
+};
+
+void PrintTo(const CasoReferencia& caso, std::ostream* os)
+{
+    *os << caso.nombre;
+}
+
+class ReferenciaHostil : public Show, public ::testing::WithParamInterface<CasoReferencia>
+{
+protected:
+    void Plantar()
+    {
+        const QString fuera = entorno.Raiz() + QStringLiteral("/fuera");
+        QDir().mkpath(fuera);
+        Color(64, 64, Qt::red).save(fuera + QStringLiteral("/x.png"));
+        if (!GetParam().enlace.isEmpty())
+            QFile::link(entorno.Raiz() + GetParam().destino,
+                        carpeta + QStringLiteral("/htmtesvo/indetes1-10/") + GetParam().enlace);
+    }
+};
+
+TEST_P(ReferenciaHostil, PicturesOutsideTheFilesFolderCountAsMissing)
+{
+    Plantar();
+    Ajuste(QStringLiteral("Fondo"), QStringLiteral("5"));
+    const QString ref = GetParam().referencia;
+    Tesvo(1, Pagina(QStringLiteral("Uno"), ref, ref,
+                    QStringLiteral("Texto.<img src=\"%1\"> Y más texto.").arg(ref)));
+    frmSSaver& v = Ventana();
+    const QImage fondoDeStock = v.BufferFondo.Imagen;
+    Cargar_Tesvo(v, Ruta(1));
+    const QColor rojo(Qt::red);
+    EXPECT_NE(v.imgFoto1->Picture().pixelColor(10, 10), rojo) << "the stock photo";
+    EXPECT_NE(v.imgFoto2->Picture().pixelColor(10, 10), rojo) << "the stock photo for the second picture";
+    EXPECT_EQ(v.BufferFondo.Imagen, fondoDeStock) << "the bubbles stay";
+    EXPECT_EQ(FondoCargado, "gotasc.jpg");
+}
+
+const CasoReferencia kReferencias[] = {
+    {"Climbing", "../../../fuera/x.png", {}, {}},
+    {"ClimbingWithBackslashes", "..\\..\\..\\fuera\\x.png", {}, {}},
+    {"ClimbingFromTheRoot", "/../../../../../../../../../../fuera/x.png", {}, {}},
+    {"LinkToAFileOutside", "enlace.png", "enlace.png", "/fuera/x.png"},
+    {"LinkToAFolderOutside", "otra/x.png", "otra", "/fuera"},
+    {"LinkClimbingThroughAFolderInside", "sub/../../fuera/x.png", "sub", "/KVTSS/htmtesvo"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lecturas, ReferenciaHostil, ::testing::ValuesIn(kReferencias),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(Show, PagesOutsideTheFilesFolderAreSkipped)
+{
+    const QString fuera = entorno.Raiz() + QStringLiteral("/fuera");
+    EscribirArchivo(fuera + QStringLiteral("/secreto.htm"),
+                    Pagina(QStringLiteral("SECRETO"), {}, {}, QStringLiteral("Texto secreto.")));
+    QFile::link(fuera + QStringLiteral("/secreto.htm"), carpeta + QStringLiteral("/htmtesvo/enlace.htm"));
+    const QString hostiles[] = {QStringLiteral("\\..\\fuera\\secreto.htm"),
+                                QStringLiteral("\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\etc\\passwd"),
+                                QStringLiteral("/../fuera/secreto.htm"),
+                                QStringLiteral("\\htmtesvo\\enlace.htm")};
+    for (qint16 n = 1; n <= 4; ++n)
+        Grabar_Catalogo(carpeta, Seccion_Tesvo(n), Catalogo::ArchivoHTML, hostiles[n - 1]);
+    Grabar_Numero_Catalogo(carpeta, Catalogo::Principal, Catalogo::Ultimo_Tesvo_Cacheado, 4);
+    frmSSaver& v = Ventana();
+    ASSERT_FALSE(NoHayTesvos);
+    Mostrar_Tesvo(0);
+    EXPECT_TRUE(NoHayTesvos) << "no catalogued page can be read";
+    EXPECT_EQ(v.lblTitulo->Caption(), "No hay Tesvos para Mostrar");
+    // Loading one of them anyway reads nothing.
+    for (const QString& hostil : hostiles) {
+        Cargar_Tesvo(v, carpeta + hostil);
+        const QString texto = Renglones.join(QString());
+        EXPECT_FALSE(texto.contains("secreto") || texto.contains("root:")) << hostil.toStdString();
+        EXPECT_NE(v.lblTitulo->Caption(), "SECRETO");
+        EXPECT_FALSE(v.lblNotaAlPie->Caption().contains("root:"));
+    }
 }
 
 } // namespace
