@@ -2,7 +2,6 @@
 
 #include "platform/system.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +14,11 @@
 
 #include <wininet.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -23,25 +26,61 @@ namespace {
 
 AjustesDescarga ajustes;
 Internet* internetFijado = nullptr;
-bool marcado = false; // this program dialled the connection it may hang up
 
 struct LiberarCurl
 {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
-std::unique_ptr<CURL, LiberarCurl> manejador;
+// Easy handles kept between fetches, at most one per connection to the site.
+std::vector<std::unique_ptr<CURL, LiberarCurl>> manejadores;
 
-// The one handle of the process: keeping it keeps its connection cache, so files from the same
-// server travel over the same connection.
-CURL* Manejador()
+// At most this many files of one batch travel at once, each over its own connection.
+constexpr int kConexionesPorSitio = 4;
+
+// The transfers run in a multi handle, which keeps the connection cache between fetches and can be
+// woken from another thread to stop a fetch at once.
+std::atomic<CURLM*> multi{nullptr};
+std::atomic<bool> cancelado{false};
+std::mutex mutexMulti; // guards creating and freeing the multi handle against CancelarDescargas
+
+bool IniciarCurl()
 {
-    if (!manejador) {
-        static const bool iniciado = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        if (!iniciado)
-            return nullptr;
-        manejador.reset(curl_easy_init());
+    static const bool iniciado = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return iniciado;
+}
+
+// An easy handle for one transfer, reused from an earlier one when there is one.
+CURL* TomarManejador()
+{
+    if (!manejadores.empty()) {
+        CURL* curl = manejadores.back().release();
+        manejadores.pop_back();
+        return curl;
     }
-    return manejador.get();
+    return IniciarCurl() ? curl_easy_init() : nullptr;
+}
+
+void DevolverManejador(CURL* curl)
+{
+    manejadores.emplace_back(curl);
+}
+
+CURLM* Multi()
+{
+    std::lock_guard<std::mutex> candado(mutexMulti);
+    if (!multi.load() && IniciarCurl()) {
+        CURLM* nuevo = curl_multi_init();
+        curl_multi_setopt(nuevo, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kConexionesPorSitio));
+        multi = nuevo;
+    }
+    return multi.load();
+}
+
+bool marcado = false; // this program dialled the connection it may hang up
+
+QByteArray Ansi(const QString& ruta)
+{
+    return QDir::toNativeSeparators(ruta).toLocal8Bit();
 }
 
 bool EsEsteEquipo(const QString& host)
@@ -68,49 +107,66 @@ bool EstaVivo(DWORD proceso)
 }
 
 // The file being fetched, written under a temporary name beside its target,
-// ".<file>.<process id>.part", and moved over the target in one step once complete.
+// ".<file>.<process id>.part", created as a new file (never opening one that is there), and moved over
+// the target in one step once complete; the move replaces a link under the target's name, never
+// following it.
 class ArchivoTemporal
 {
 public:
     ArchivoTemporal(const QString& carpeta, const QString& nombre) : carpeta_(carpeta), nombre_(nombre)
     {
         QuitarHuerfanos();
-        archivo_.setFileName(carpeta_ + QStringLiteral("/.") + nombre_ + QLatin1Char('.') +
-                             QString::number(::GetCurrentProcessId()) + QStringLiteral(".part"));
-        abierto_ = archivo_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        temporal_ = Ansi(carpeta_ + QStringLiteral("/.") + nombre_ + QLatin1Char('.') +
+                         QString::number(::GetCurrentProcessId()) + QStringLiteral(".part"));
+        ::DeleteFileA(temporal_.constData());
+        archivo_ = ::CreateFileA(temporal_.constData(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_HIDDEN, nullptr);
     }
     ~ArchivoTemporal() { Descartar(); }
     ArchivoTemporal(const ArchivoTemporal&) = delete;
     ArchivoTemporal& operator=(const ArchivoTemporal&) = delete;
 
-    bool Abierto() const { return abierto_; }
+    bool Abierto() const { return archivo_ != INVALID_HANDLE_VALUE; }
 
     bool Escribir(const char* datos, size_t largo)
     {
-        return archivo_.write(datos, static_cast<qint64>(largo)) == static_cast<qint64>(largo);
+        while (largo > 0) {
+            DWORD escritos = 0;
+            if (!::WriteFile(archivo_, datos, static_cast<DWORD>(std::min<size_t>(largo, 1 << 30)), &escritos,
+                             nullptr) ||
+                escritos == 0)
+                return false;
+            datos += escritos;
+            largo -= escritos;
+        }
+        return true;
     }
 
-    // Puts the complete file in place of `destino`, replacing what was there, with one rename.
-    bool Confirmar(const QString& destino)
+    // Puts the complete file in place of its target, replacing what was there, with one rename.
+    bool Confirmar()
     {
-        if (!abierto_ || !archivo_.flush())
+        if (!Abierto())
             return false;
-        archivo_.close();
-        const QByteArray desde = QDir::toNativeSeparators(archivo_.fileName()).toLocal8Bit();
-        const QByteArray hasta = QDir::toNativeSeparators(destino).toLocal8Bit();
-        if (!::MoveFileExA(desde.constData(), hasta.constData(), MOVEFILE_REPLACE_EXISTING))
+        const bool cerrado = ::CloseHandle(archivo_) != 0;
+        archivo_ = INVALID_HANDLE_VALUE;
+        if (!cerrado)
             return false;
-        abierto_ = false;
+        ::SetFileAttributesA(temporal_.constData(), FILE_ATTRIBUTE_NORMAL);
+        const QByteArray final = Ansi(carpeta_ + QLatin1Char('/') + nombre_);
+        if (!::MoveFileExA(temporal_.constData(), final.constData(), MOVEFILE_REPLACE_EXISTING))
+            return false;
+        temporal_.clear();
         return true;
     }
 
     void Descartar()
     {
-        if (archivo_.isOpen())
-            archivo_.close();
-        if (abierto_)
-            archivo_.remove();
-        abierto_ = false;
+        if (archivo_ != INVALID_HANDLE_VALUE)
+            ::CloseHandle(archivo_);
+        archivo_ = INVALID_HANDLE_VALUE;
+        if (!temporal_.isEmpty())
+            ::DeleteFileA(temporal_.constData());
+        temporal_.clear();
     }
 
 private:
@@ -125,14 +181,14 @@ private:
             bool ok = false;
             const quint32 pid = resto.mid(prefijo.size(), resto.size() - prefijo.size() - 5).toUInt(&ok);
             if (ok && pid > 0 && !EstaVivo(pid))
-                QFile::remove(carpeta_ + QLatin1Char('/') + resto);
+                ::DeleteFileA(Ansi(carpeta_ + QLatin1Char('/') + resto).constData());
         }
     }
 
     QString carpeta_;
     QString nombre_;
-    QFile archivo_;
-    bool abierto_ = false;
+    QByteArray temporal_;
+    HANDLE archivo_ = INVALID_HANDLE_VALUE;
 };
 
 struct Destino
@@ -168,8 +224,11 @@ void Configurar(CURL* curl, const AjustesDescarga& a)
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(a.redirecciones));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(a.segundosConexion));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(a.segundosSinDatos));
+    // A fetch averaging under the floor rate for the stall time stops, and so does one that lasts
+    // longer than the ceiling, so a server that trickles cannot hold a run.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(std::max(1, a.bytesPorSegundoMinimos)));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(1, a.segundosSinDatos)));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(std::max(0, a.segundosMaximos)));
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(a.tamanoMaximo));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -198,7 +257,9 @@ ResultadoDescarga Clasificar(CURLcode codigo, const Destino& destino)
     case CURLE_COULDNT_CONNECT:
         return ResultadoDescarga::SinConexion;
     case CURLE_OPERATION_TIMEDOUT:
-        return ResultadoDescarga::SinRespuesta;
+        return destino.recibidos > 0 ? ResultadoDescarga::Lenta : ResultadoDescarga::SinRespuesta;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return ResultadoDescarga::Cancelada;
     case CURLE_FILESIZE_EXCEEDED:
         return ResultadoDescarga::DemasiadoGrande;
     case CURLE_PARTIAL_FILE:
@@ -253,48 +314,167 @@ public:
 
     ResultadoDescarga Descargar(const QString& direccion, const QString& ruta) override
     {
-        QString texto = direccion.trimmed();
+        return DescargarVarias({{direccion, ruta}}).front();
+    }
+
+    std::vector<ResultadoDescarga> DescargarVarias(const std::vector<PedidoDescarga>& pedidos) override
+    {
+        const AjustesDescarga a = ajustes;
+        std::vector<std::unique_ptr<Transferencia>> transferencias;
+        for (const PedidoDescarga& pedido : pedidos)
+            transferencias.push_back(Preparar(pedido, a));
+        CURLM* m = Multi();
+        if (!m) {
+            for (auto& t : transferencias)
+                if (t->resultado == ResultadoDescarga::Completa)
+                    t->resultado = ResultadoDescarga::Otro;
+        } else {
+            Transferir(m, transferencias, a);
+        }
+        std::vector<ResultadoDescarga> resultados;
+        for (const auto& t : transferencias)
+            resultados.push_back(t->resultado);
+        return resultados;
+    }
+
+private:
+    // One file being fetched: its folder held open, its temporary file and its easy handle.
+    struct Transferencia
+    {
+        ResultadoDescarga resultado = ResultadoDescarga::Completa; // until it fails or ends
+        bool pendiente = false;                                    // ready to go on the network
+        QByteArray direccion;
+        std::unique_ptr<CarpetaDentro> dentro;
+        std::unique_ptr<ArchivoTemporal> temporal;
+        Destino destino;
+        CURL* curl = nullptr;
+    };
+
+    // Checks the address and the local path and opens the file's folder and its temporary file.
+    static std::unique_ptr<Transferencia> Preparar(const PedidoDescarga& pedido, const AjustesDescarga& a)
+    {
+        auto t = std::make_unique<Transferencia>();
+        QString texto = pedido.direccion.trimmed();
         texto.replace(QLatin1Char('\\'), QLatin1Char('/'));
         const QUrl url(texto, QUrl::TolerantMode);
         const QString esquema = url.scheme().toLower();
         if (!url.isValid() || url.host().isEmpty() ||
-            (esquema != QLatin1String("http") && esquema != QLatin1String("https")))
-            return ResultadoDescarga::NoPermitida;
-
-        const QFileInfo info(RutaLocal(ruta));
+            (esquema != QLatin1String("http") && esquema != QLatin1String("https"))) {
+            t->resultado = ResultadoDescarga::NoPermitida;
+            return t;
+        }
+        t->direccion = url.toEncoded();
+        const QFileInfo info(RutaLocal(pedido.ruta));
         const QString carpeta = info.absolutePath();
         const QString nombre = info.fileName();
-        if (nombre.isEmpty() || !QFileInfo(carpeta).isDir())
-            return ResultadoDescarga::ErrorArchivo;
-        CURL* curl = Manejador();
-        if (!curl)
-            return ResultadoDescarga::Otro;
-
-        ArchivoTemporal temporal(carpeta, nombre);
-        if (!temporal.Abierto())
-            return ResultadoDescarga::ErrorArchivo;
-
-        Destino destino;
-        destino.archivo = &temporal;
-        destino.limite = ajustes.tamanoMaximo;
-        Configurar(curl, ajustes);
-        const QByteArray codificada = url.toEncoded();
-        curl_easy_setopt(curl, CURLOPT_URL, codificada.constData());
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &destino);
-        const CURLcode codigo = curl_easy_perform(curl);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-
-        ResultadoDescarga resultado = Clasificar(codigo, destino);
-        if (resultado == ResultadoDescarga::Completa) {
-            long estado = 0;
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &estado);
-            if (estado < 200 || estado > 299)
-                resultado = ResultadoDescarga::ErrorServidor;
+        t->resultado = ResultadoDescarga::ErrorArchivo;
+        if (nombre.isEmpty())
+            return t;
+        if (cancelado) {
+            t->resultado = ResultadoDescarga::Cancelada;
+            return t;
         }
-        if (resultado == ResultadoDescarga::Completa && !temporal.Confirmar(info.absoluteFilePath()))
-            resultado = ResultadoDescarga::ErrorArchivo;
-        temporal.Descartar();
-        return resultado;
+        // Inside the root folder the folder is reached level by level without links and held open, so
+        // that it cannot be swapped for a link while the file is written.
+        if (!a.carpetaRaiz.isEmpty()) {
+            t->dentro = std::make_unique<CarpetaDentro>(a.carpetaRaiz, carpeta);
+            if (!t->dentro->Valida())
+                return t;
+            // A name that is already a link or anything but a regular file is not replaced.
+            const DWORD atributos = ::GetFileAttributesA(Ansi(info.absoluteFilePath()).constData());
+            if (atributos != INVALID_FILE_ATTRIBUTES &&
+                (atributos &
+                 (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
+                return t;
+        } else if (!QFileInfo(carpeta).isDir()) {
+            return t;
+        }
+        t->temporal = std::make_unique<ArchivoTemporal>(carpeta, nombre);
+        if (!t->temporal->Abierto())
+            return t;
+        t->destino.archivo = t->temporal.get();
+        t->destino.limite = a.tamanoMaximo;
+        t->resultado = ResultadoDescarga::Completa;
+        t->pendiente = true;
+        return t;
+    }
+
+    // Runs the transfers in the multi handle, at most kConexionesPorSitio at a time, waking at least
+    // every 100 ms (and at once when woken by CancelarDescargas) to see whether they must stop.
+    void Transferir(CURLM* m, std::vector<std::unique_ptr<Transferencia>>& transferencias,
+                    const AjustesDescarga& a)
+    {
+        std::size_t siguiente = 0;
+        int enCurso = 0;
+        auto empezar = [&] {
+            while (enCurso < kConexionesPorSitio && siguiente < transferencias.size()) {
+                Transferencia& t = *transferencias[siguiente++];
+                if (!t.pendiente)
+                    continue;
+                t.curl = TomarManejador();
+                if (!t.curl) {
+                    t.resultado = ResultadoDescarga::Otro;
+                    continue;
+                }
+                Configurar(t.curl, a);
+                curl_easy_setopt(t.curl, CURLOPT_URL, t.direccion.constData());
+                curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, &t.destino);
+                curl_easy_setopt(t.curl, CURLOPT_PRIVATE, &t);
+                if (curl_multi_add_handle(m, t.curl) != CURLM_OK) {
+                    DevolverManejador(t.curl);
+                    t.curl = nullptr;
+                    t.resultado = ResultadoDescarga::Otro;
+                    continue;
+                }
+                ++enCurso;
+            }
+        };
+        auto terminar = [&](Transferencia& t, CURLcode codigo) {
+            curl_multi_remove_handle(m, t.curl);
+            t.resultado = Clasificar(codigo, t.destino);
+            if (t.resultado == ResultadoDescarga::Completa) {
+                long estado = 0;
+                curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &estado);
+                if (estado < 200 || estado > 299)
+                    t.resultado = ResultadoDescarga::ErrorServidor;
+            }
+            if (t.resultado == ResultadoDescarga::Completa && !t.temporal->Confirmar())
+                t.resultado = ResultadoDescarga::ErrorArchivo;
+            t.temporal->Descartar();
+            curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, nullptr);
+            DevolverManejador(t.curl);
+            t.curl = nullptr;
+            --enCurso;
+        };
+
+        empezar();
+        while (enCurso > 0) {
+            int activos = 0;
+            if (curl_multi_perform(m, &activos) != CURLM_OK)
+                break;
+            int enCola = 0;
+            while (CURLMsg* mensaje = curl_multi_info_read(m, &enCola)) {
+                if (mensaje->msg != CURLMSG_DONE)
+                    continue;
+                Transferencia* t = nullptr;
+                curl_easy_getinfo(mensaje->easy_handle, CURLINFO_PRIVATE, &t);
+                if (t)
+                    terminar(*t, mensaje->data.result);
+            }
+            if (cancelado)
+                break;
+            empezar();
+            if (enCurso > 0)
+                curl_multi_poll(m, nullptr, 0, 100, nullptr);
+        }
+        // What is still running or waiting stops here without leaving a file.
+        for (auto& t : transferencias)
+            if (t->curl)
+                terminar(*t, cancelado ? CURLE_ABORTED_BY_CALLBACK : CURLE_FAILED_INIT);
+        for (std::size_t i = siguiente; i < transferencias.size(); ++i)
+            if (transferencias[i]->pendiente)
+                transferencias[i]->resultado =
+                    cancelado ? ResultadoDescarga::Cancelada : ResultadoDescarga::Otro;
     }
 };
 
@@ -327,7 +507,18 @@ void FijarInternet(Internet* internet)
 
 void CerrarConexionesDescarga()
 {
-    manejador.reset();
+    manejadores.clear();
+    std::lock_guard<std::mutex> candado(mutexMulti);
+    if (CURLM* m = multi.exchange(nullptr))
+        curl_multi_cleanup(m);
+}
+
+void CancelarDescargas(bool cancelar)
+{
+    cancelado = cancelar;
+    std::lock_guard<std::mutex> candado(mutexMulti);
+    if (CURLM* m = multi.load(); m && cancelar)
+        curl_multi_wakeup(m);
 }
 
 } // namespace platform

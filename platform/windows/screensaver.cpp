@@ -4,6 +4,7 @@
 #include "platform/system.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 
 #include <windows.h>
 
@@ -66,6 +67,39 @@ QString RutaCorta(const QString& ruta)
 bool PonerEnCarpetaSistema(const QString& origen, const QString& /*instalado*/, const QString& destino)
 {
     return ::CopyFileA(Ansi(origen).constData(), Ansi(destino).constData(), FALSE) != 0;
+}
+
+// The new copy is made under a name of its own that must not exist yet (so nothing planted under it is
+// followed or overwritten), then renamed over the target, which replaces a link rather than writing
+// through it.
+bool CopiarEnCarpeta(const QString& origen, const QString& carpeta, const QString& nombre)
+{
+    if (nombre.isEmpty() || nombre.contains(QLatin1Char('/')) || nombre.contains(QLatin1Char('\\')) ||
+        nombre.contains(QLatin1Char(':')))
+        return false;
+    const QString base = RutaLocal(carpeta) + QLatin1Char('/');
+    const QByteArray destino = Ansi(base + nombre);
+    for (int intento = 0; intento < 10; ++intento) {
+        const QByteArray nuevo =
+            Ansi(base + QLatin1Char('.') + nombre + QLatin1Char('.') +
+                 QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".nuevo"));
+        if (!::CopyFileA(Ansi(origen).constData(), nuevo.constData(), TRUE)) {
+            if (::GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            return false;
+        }
+        if (::MoveFileExA(nuevo.constData(), destino.constData(), MOVEFILE_REPLACE_EXISTING))
+            return true;
+        ::DeleteFileA(nuevo.constData());
+        return false;
+    }
+    return false;
+}
+
+// Windows has no package manager's installation of the screen saver to list.
+bool ListarEnXScreensaver(const QString& /*comando*/)
+{
+    return true;
 }
 
 namespace {

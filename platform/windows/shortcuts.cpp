@@ -108,6 +108,12 @@ bool CrearGrupoProgramas(const QString& grupo)
     return !carpeta.isEmpty() && QDir().mkpath(RutaLocal(carpeta));
 }
 
+// A shortcut shows the icon built into the program it starts.
+bool InstalarIcono(const QString& /*destino*/, const QString& /*nombre*/, const QIcon& /*icono*/)
+{
+    return true;
+}
+
 QString ArchivoVinculo(const QString& grupo, const QString& titulo)
 {
     const QString carpeta = CarpetaDe(grupo);

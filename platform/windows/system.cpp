@@ -71,4 +71,143 @@ bool ExisteCarpeta(const QString& ruta)
     return QFileInfo(RutaLocal(ruta)).isDir();
 }
 
+// Windows paths are compared without regard to case.
+QString ArchivoDentroDe(const QString& carpeta, const QString& ruta)
+{
+    if (carpeta.isEmpty() || ruta.isEmpty())
+        return {};
+    const QString raiz = QFileInfo(RutaLocal(carpeta)).canonicalFilePath();
+    const QString real = QFileInfo(RutaLocal(ruta)).canonicalFilePath();
+    if (raiz.isEmpty() || real.isEmpty())
+        return {};
+    const QString prefijo = raiz.endsWith(QLatin1Char('/')) ? raiz : raiz + QLatin1Char('/');
+    if (!real.startsWith(prefijo, Qt::CaseInsensitive))
+        return {};
+    // A device or a folder would block the reader or never end.
+    const DWORD atributos = ::GetFileAttributesA(QDir::toNativeSeparators(real).toLocal8Bit().constData());
+    if (atributos == INVALID_FILE_ATTRIBUTES ||
+        (atributos & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+        return {};
+    return real;
+}
+
+} // namespace platform
+
+// ---- Writing inside a folder without following links ----
+
+namespace platform {
+
+namespace {
+
+// The levels of `ruta` below `raiz`, or false when `ruta` does not lie inside `raiz`.
+bool NivelesDentro(const QString& raiz, const QString& ruta, QStringList& niveles)
+{
+    const QString base = QDir::cleanPath(RutaLocal(raiz));
+    const QString destino = QDir::cleanPath(RutaLocal(ruta));
+    if (base.isEmpty() || destino.isEmpty())
+        return false;
+    if (destino.compare(base, Qt::CaseInsensitive) == 0) {
+        niveles.clear();
+        return true;
+    }
+    const QString prefijo = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    if (!destino.startsWith(prefijo, Qt::CaseInsensitive))
+        return false;
+    niveles = destino.mid(prefijo.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& nivel : niveles)
+        if (nivel == QLatin1String("..") || nivel == QLatin1String(".") || nivel.contains(QLatin1Char(':')))
+            return false;
+    return true;
+}
+
+// Opens a folder without following a link at its own level: null unless it is a plain folder. The
+// handle does not share deletion, so while it is open the folder cannot be renamed, removed or
+// replaced by a link, nor can any folder above it be renamed.
+HANDLE AbrirCarpeta(const QString& ruta)
+{
+    HANDLE h = ::CreateFileA(QDir::toNativeSeparators(ruta).toLocal8Bit().constData(), FILE_LIST_DIRECTORY,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return nullptr;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!::GetFileInformationByHandle(h, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        ::CloseHandle(h);
+        return nullptr;
+    }
+    return h;
+}
+
+// Opens the folder of `niveles` below `raiz` one level at a time, each level held open while the next
+// is checked; with `crear` a missing level is made. The handle of the last level, or null.
+HANDLE AbrirNiveles(const QString& raiz, const QStringList& niveles, bool crear)
+{
+    QString ruta = QDir::cleanPath(RutaLocal(raiz));
+    // The root itself may be reached through links.
+    HANDLE actual = ::CreateFileA(QDir::toNativeSeparators(ruta).toLocal8Bit().constData(),
+                                  FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (actual == INVALID_HANDLE_VALUE)
+        return nullptr;
+    for (const QString& nivel : niveles) {
+        ruta += QLatin1Char('/') + nivel;
+        HANDLE siguiente = AbrirCarpeta(ruta);
+        if (!siguiente && crear &&
+            ::GetFileAttributesA(QDir::toNativeSeparators(ruta).toLocal8Bit().constData()) ==
+                INVALID_FILE_ATTRIBUTES &&
+            ::CreateDirectoryA(QDir::toNativeSeparators(ruta).toLocal8Bit().constData(), nullptr))
+            siguiente = AbrirCarpeta(ruta);
+        ::CloseHandle(actual);
+        if (!siguiente)
+            return nullptr;
+        actual = siguiente;
+    }
+    return actual;
+}
+
+} // namespace
+
+bool CrearCarpetaDentro(const QString& raiz, const QString& ruta)
+{
+    QStringList niveles;
+    if (!NivelesDentro(raiz, ruta, niveles))
+        return false;
+    HANDLE h = AbrirNiveles(raiz, niveles, true);
+    if (!h)
+        return false;
+    ::CloseHandle(h);
+    return true;
+}
+
+bool ExisteArchivoDentro(const QString& raiz, const QString& ruta)
+{
+    QStringList niveles;
+    if (!NivelesDentro(raiz, ruta, niveles) || niveles.isEmpty())
+        return false;
+    const QString nombre = niveles.takeLast();
+    HANDLE h = AbrirNiveles(raiz, niveles, false);
+    if (!h)
+        return false;
+    const QString archivo = QDir::cleanPath(RutaLocal(ruta));
+    const DWORD atributos = ::GetFileAttributesA(QDir::toNativeSeparators(archivo).toLocal8Bit().constData());
+    ::CloseHandle(h);
+    return !nombre.isEmpty() && atributos != INVALID_FILE_ATTRIBUTES &&
+           !(atributos & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
+}
+
+CarpetaDentro::CarpetaDentro(const QString& raiz, const QString& ruta)
+{
+    QStringList niveles;
+    if (NivelesDentro(raiz, ruta, niveles))
+        if (HANDLE h = AbrirNiveles(raiz, niveles, false))
+            manejador_ = reinterpret_cast<qintptr>(h);
+}
+
+CarpetaDentro::~CarpetaDentro()
+{
+    if (manejador_ >= 0)
+        ::CloseHandle(reinterpret_cast<HANDLE>(manejador_));
+}
+
 } // namespace platform

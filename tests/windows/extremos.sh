@@ -50,14 +50,20 @@ cp "$BIN/Abisora.scr" "$DIR/win/"
 
 "$WINE" "$DIR/win/Abisora.scr" /s &
 scr=$!
-sleep 12
-captura "$DIR/show-1.png"
+# White pixels left of the X server's white root: none once the show covers the screen.
+blancos() { convert "$1" -fill black +opaque white -format '%[fx:round(mean*w*h)]' info:; }
+# Wine takes a while to start a large program on a busy machine: wait for the show to cover the screen.
+for _ in $(seq 30); do
+    sleep 2
+    captura "$DIR/show-1.png"
+    blancos=$(blancos "$DIR/show-1.png")
+    [ "$blancos" -lt 1000 ] && break
+done
 sleep 2
 captura "$DIR/show-2.png"
 kill "$scr" 2>/dev/null; "${WINE%64}server" -k 2>/dev/null || true; wait "$scr" 2>/dev/null || true
-blancos=$(convert "$DIR/show-1.png" -fill black +opaque white -format '%[fx:mean*w*h]' info:)
 cambio=$(diferentes "$DIR/show-1.png" "$DIR/show-2.png")
-if [ "${blancos%.*}" -lt 1000 ] && [ "${cambio:-0}" -gt 0 ]; then
+if [ "$blancos" -lt 1000 ] && [ "${cambio:-0}" -gt 0 ]; then
     ok "Abisora.scr /s covers the screen and its text moves ($cambio pixels changed)"
 else
     fallo "Abisora.scr /s: white pixels left $blancos, pixels changed $cambio"
@@ -77,11 +83,16 @@ sleep 2
 captura "$DIR/preview-antes.png"
 "$WINE" "$DIR/win/Abisora.scr" /p "$hwnd" &
 scr=$!
-sleep 10
+hijo=""
+for _ in $(seq 40); do
+    sleep 1
+    read -r _ pid_anfitriona cw ch _ < <(grep '^cliente' "$DIR/hijos.txt" 2>/dev/null || echo "x 0 0 0")
+    hijo=$(awk -v p="$pid_anfitriona" -v w="$cw" -v h="$ch" '$1 == "hijo" && $2 != p && $3 == w && $4 == h && $5 == 1' \
+        "$DIR/hijos.txt" 2>/dev/null | head -n1)
+    [ -n "$hijo" ] && break
+done
+sleep 2
 captura "$DIR/preview-1.png"
-read -r _ pid_anfitriona cw ch _ < <(grep '^cliente' "$DIR/hijos.txt" 2>/dev/null || echo "x 0 0 0")
-hijo=$(awk -v p="$pid_anfitriona" -v w="$cw" -v h="$ch" '$1 == "hijo" && $2 != p && $3 == w && $4 == h && $5 == 1' \
-    "$DIR/hijos.txt" 2>/dev/null | head -n1)
 geometria=$(xwininfo -name "Ventana anfitriona" 2>/dev/null |
     awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print x, y, w, h}')
 read -r ax ay aw ah <<<"${geometria:-0 0 0 0}"

@@ -5,10 +5,14 @@
 
 #include "common/Entorno.h"
 #include "platform/internet.h"
+#include "platform/system.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
 
 using namespace platform;
 
@@ -71,7 +75,7 @@ TEST_F(Descarga, FaultsLeaveTheOldFileAndNoTemporaryOne)
         {"/fototesv/no-existe.jpg", ResultadoDescarga::ErrorServidor},
         {"/fototesv/ballena.jpg", ResultadoDescarga::ErrorServidor}, // 500
         {"/fototesv/cangrejo.jpg", ResultadoDescarga::SinRespuesta}, // headers, then nothing
-        {"/fototesv/payaso.jpg", ResultadoDescarga::SinRespuesta},   // half the body, then nothing
+        {"/fototesv/payaso.jpg", ResultadoDescarga::Lenta},          // half the body, then nothing
         {"/fototesv/delfin.jpg", ResultadoDescarga::Incompleta},     // half the body, then closed
     };
     for (const Caso& caso : casos) {
@@ -97,6 +101,51 @@ TEST_F(Descarga, RefusedAddressesAndPlacesFetchNothing)
         InternetActual().Descargar(QStringLiteral("http://127.0.0.1:1/x.jpg"), carpeta.path() + "/x.jpg"),
         ResultadoDescarga::SinConexion);
     EXPECT_TRUE(Archivos().isEmpty());
+}
+
+TEST_F(Descarga, SeveralFilesAtOnceStayInsideTheRootFolder)
+{
+    AjustesDescarga ajustes = AjustesDescargaActuales();
+    ajustes.carpetaRaiz = carpeta.path();
+    FijarAjustesDescarga(ajustes);
+    const QString fotos = carpeta.path() + QStringLiteral("/fototesv");
+    ASSERT_TRUE(CrearCarpetaDentro(carpeta.path(), fotos));
+    const char* nombres[] = {"pulpo.jpg",  "coral2.gif", "tortuga.jpg",
+                             "morena.jpg", "globo.jpg",  "calamar.jpg"};
+    std::vector<PedidoDescarga> pedidos;
+    for (const char* nombre : nombres)
+        pedidos.push_back({Sitio() + QStringLiteral("/fototesv/") + QLatin1String(nombre),
+                           QDir::toNativeSeparators(fotos + QLatin1Char('/') + QLatin1String(nombre))});
+    // A file outside the root folder is refused; the others arrive all the same.
+    const QTemporaryDir fuera;
+    pedidos.push_back(
+        {Sitio() + QStringLiteral("/fototesv/pulpo.jpg"), fuera.path() + QStringLiteral("/pulpo.jpg")});
+    pedidos.push_back(
+        {Sitio() + QStringLiteral("/fototesv/pulpo.jpg"), fotos + QStringLiteral("/../../pulpo.jpg")});
+    const std::vector<ResultadoDescarga> resultados = InternetActual().DescargarVarias(pedidos);
+    ASSERT_EQ(resultados.size(), pedidos.size());
+    for (size_t i = 0; i < std::size(nombres); ++i) {
+        SCOPED_TRACE(nombres[i]);
+        EXPECT_EQ(resultados[i], ResultadoDescarga::Completa);
+        EXPECT_EQ(LeerArchivo(pedidos[i].ruta),
+                  LeerArchivo(Muestra("fototesv/") + QLatin1String(nombres[i])));
+    }
+    EXPECT_EQ(resultados[std::size(nombres)], ResultadoDescarga::ErrorArchivo);
+    EXPECT_EQ(resultados[std::size(nombres) + 1], ResultadoDescarga::ErrorArchivo);
+    EXPECT_TRUE(QDir(fuera.path()).isEmpty());
+    EXPECT_EQ(QDir(fotos).entryList(QDir::Files | QDir::Hidden).size(), qsizetype(std::size(nombres)));
+}
+
+TEST_F(Descarga, CancelledFetchesLeaveNothingUntilAllowedAgain)
+{
+    const QString destino = carpeta.path() + QStringLiteral("/pulpo.jpg");
+    CancelarDescargas(true);
+    EXPECT_EQ(InternetActual().Descargar(Sitio() + QStringLiteral("/fototesv/pulpo.jpg"), destino),
+              ResultadoDescarga::Cancelada);
+    EXPECT_TRUE(Archivos().isEmpty());
+    CancelarDescargas(false);
+    EXPECT_EQ(InternetActual().Descargar(Sitio() + QStringLiteral("/fototesv/pulpo.jpg"), destino),
+              ResultadoDescarga::Completa);
 }
 
 TEST(Conexion, ThisMachineCountsAsOnline)
