@@ -19,7 +19,7 @@ fallo() { echo "FAIL: $*" >&2; fallos=$((fallos + 1)); }
 ok() { echo "ok: $*"; }
 
 iniciar_sitio "$ABISORA_FUENTES/sample/site"
-trap 'parar_sitio; "${WINE%64}server" -k 2>/dev/null || true; parar_xvfb' EXIT
+trap 'parar_sitio; parar_xvfb' EXIT
 
 # --- The downloader, Windows and Linux builds side by side -------------------------------------------
 "$WINE" reg delete "$CLAVE" /f >/dev/null 2>&1 || true
@@ -61,7 +61,7 @@ for _ in $(seq 30); do
 done
 sleep 2
 captura "$DIR/show-2.png"
-kill "$scr" 2>/dev/null; "${WINE%64}server" -k 2>/dev/null || true; wait "$scr" 2>/dev/null || true
+kill "$scr" 2>/dev/null; parar_wine; wait "$scr" 2>/dev/null || true
 cambio=$(diferentes "$DIR/show-1.png" "$DIR/show-2.png")
 if [ "$blancos" -lt 1000 ] && [ "${cambio:-0}" -gt 0 ]; then
     ok "Abisora.scr /s covers the screen and its text moves ($cambio pixels changed)"
@@ -110,7 +110,7 @@ kill "$anfitriona" 2>/dev/null
 cerrado=no
 for _ in $(seq 50); do kill -0 "$scr" 2>/dev/null || { cerrado=si; break; }; sleep 0.2; done
 [ "$cerrado" = si ] && ok "Abisora.scr /p ended with its host" || fallo "Abisora.scr /p outlived its host"
-"${WINE%64}server" -k 2>/dev/null || true
+parar_wine
 wait "$scr" "$anfitriona" 2>/dev/null || true
 
 # --- The options dialog ------------------------------------------------------------------------------
@@ -140,6 +140,6 @@ elif "$WINE" reg query "$CLAVE" /v FontName 2>/dev/null | grep -q FontName; then
 else
     fallo "Abisora.scr /c closed without storing the settings"
 fi
-"${WINE%64}server" -k 2>/dev/null || true
+parar_wine
 
 [ "$fallos" -eq 0 ] || { echo "$fallos end-to-end checks failed" >&2; exit 1; }

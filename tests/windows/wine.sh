@@ -16,10 +16,20 @@ export LANG=es_ES.UTF-8 LC_ALL=
 unset DISPLAY
 mkdir -p "$HOME"
 
+WINESERVER=${WINE%64}server
+[ -x "$WINESERVER" ] || WINESERVER=wineserver
+
 preparar_prefijo() {
     [ -f "$WINEPREFIX/system.reg" ] && return 0
     "$WINE" wineboot -i >/dev/null 2>&1
-    "${WINE%64}server" -w 2>/dev/null || wineserver -w
+    "$WINESERVER" -w 2>/dev/null || true
+}
+
+# Ends every process of the private prefix and its server. Wine's desktop process keeps the display it
+# was started with, so this runs whenever the display changes.
+parar_wine() {
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -w 2>/dev/null || true
 }
 
 # Starts the site server serving $1 with the faults that follow; sets SITIO and SERVIDOR_PID. Its
@@ -52,6 +62,7 @@ iniciar_xvfb() {
         XVFB_PID=$!
         for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$numero" ] && break; sleep 0.1; done
         if [ -e "/tmp/.X11-unix/X$numero" ]; then
+            parar_wine
             export DISPLAY=":$numero"
             return 0
         fi
@@ -62,7 +73,9 @@ iniciar_xvfb() {
 }
 
 parar_xvfb() {
+    parar_wine
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
 }
 
 preparar_prefijo
+parar_wine
