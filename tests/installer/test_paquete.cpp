@@ -183,6 +183,9 @@ TEST_F(Paquete, WrapperRunsTheShowInTheDaemonsWindow)
     const QString ventana = QRegularExpression("Window id: (0x[0-9a-f]+)").match(raizX).captured(1);
     ASSERT_FALSE(ventana.isEmpty());
     const QImage antes = x.Captura();
+    // The user's own settings, which the wrapper's choices change one value at a time.
+    EscribirArchivo(platform::UbicacionClave(Ambito::Usuario, kClaveAbisora),
+                    "[General]\nFontName=Tahoma\nVelocMov=5\nSizeLetra=14\n");
 
     QProcess* show = x.Iniciar(Raiz() + "/usr/libexec/xscreensaver/abisora",
                                {"--root", "-velocidad", "20", "--letra", "$(touch hecho)", "--sin-sonido"},
@@ -198,7 +201,8 @@ TEST_F(Paquete, WrapperRunsTheShowInTheDaemonsWindow)
     Opciones = RegistroOpciones{};
     Cargar_Opciones();
     EXPECT_EQ(Opciones.VelocMov, 20);
-    EXPECT_EQ(Opciones.SizeLetra, 10);
+    EXPECT_EQ(Opciones.SizeLetra, 14);
+    EXPECT_EQ(Opciones.FontName, "Tahoma");
     EXPECT_FALSE(Opciones.HabilitarSonidos);
     EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/hecho"));
     // The show, once run, lists the package's screen saver among the user's xscreensaver ones.
