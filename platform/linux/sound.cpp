@@ -6,6 +6,8 @@ namespace platform {
 
 namespace {
 
+constexpr Uint16 kMuestrasPorBuffer = 512;
+
 SDL_AudioDeviceID dispositivo = 0;
 SDL_AudioSpec formatoAbierto{};
 bool audioIniciado = false;
@@ -17,6 +19,8 @@ bool IniciarAudio()
         return true;
     if (sinAudio)
         return false;
+    // The program's own handling of the termination signal stays in place.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         sinAudio = true;
         return false;
@@ -45,6 +49,9 @@ bool PrepararDispositivo(const SDL_AudioSpec& formato)
         return true;
     CerrarDispositivo();
     SDL_AudioSpec pedido = formato;
+    // A short device buffer: closing the device waits for the audio thread, which sleeps for one
+    // buffer at a time (8,192 samples would be a whole second of an 8 kHz sound).
+    pedido.samples = kMuestrasPorBuffer;
     pedido.callback = nullptr;
     pedido.userdata = nullptr;
     dispositivo = SDL_OpenAudioDevice(nullptr, 0, &pedido, &formatoAbierto, 0);
@@ -81,8 +88,10 @@ bool ReproducirSonido(const QByteArray& wav)
 
 void DetenerSonido()
 {
-    if (dispositivo != 0)
+    if (dispositivo != 0) {
+        SDL_PauseAudioDevice(dispositivo, 1);
         SDL_ClearQueuedAudio(dispositivo);
+    }
     CerrarDispositivo();
 }
 

@@ -55,7 +55,10 @@ TEST(Sonido, PlaysTheWholeImageOnceAndNeverInterruptsItself)
     EXPECT_FALSE(platform::ReproducirSonido(Onda(100)));
     ASSERT_TRUE(Esperar([] { return !platform::SonidoEnCurso(); }, 5000));
     platform::DetenerSonido();
-    const QByteArray escrito = LeerArchivo(salida);
+    // The device may play one buffer of silence between its opening and the start of the sound.
+    QByteArray escrito = LeerArchivo(salida);
+    while (!escrito.isEmpty() && static_cast<quint8>(escrito.front()) == 0x80)
+        escrito.remove(0, 1);
     const QByteArray muestras = onda.mid(44);
     ASSERT_GE(escrito.size(), muestras.size());
     EXPECT_TRUE(escrito.startsWith(muestras));
