@@ -215,6 +215,13 @@ frmSSaver* ventanaShow = nullptr;
 // The state of the motion timer between ticks.
 qint64 ultimoTick = 0;
 bool primerTickHecho = false;
+// The motion's cadence: one step every 10 ms.
+constexpr int kIntervaloPaso = 10;
+// Steps that would change nothing on the screen are slept through, at most this many in a row, and
+// made up at the next tick: the text reaches the same positions at the same times, and the program
+// wakes only when a pixel moves.
+constexpr int kPasosDormidosMaximo = 50;
+int pasosPendientes = 0;
 
 const QString kFondoDeStock = QStringLiteral("gotasc.jpg");
 
@@ -319,7 +326,14 @@ void Tick_Movimiento(frmSSaver& ventana)
             ventana.repaint();
             Tomar_Fondo_Texto(ventana, AreaTexto);
         }
+        for (; pasosPendientes > 0; --pasosPendientes)
+            Mover_Texto(ventana, AreaTexto, paso, 1);
         Mover_Texto(ventana, AreaTexto, paso, 1);
+        pasosPendientes = Pasos_Sin_Cambio(ventana, paso, kPasosDormidosMaximo);
+        if (ventana.ssTimer->isActive())
+            ventana.ssTimer->start(kIntervaloPaso * (1 + pasosPendientes));
+        else
+            ventana.ssTimer->setInterval(kIntervaloPaso * (1 + pasosPendientes));
     }
     if (!ventana.Timer1->isActive())
         ventana.Timer1->start();
@@ -338,6 +352,14 @@ void Paginar(int paso)
         return;
     MovimientoIniciado = false;
     Mostrar_Tesvo(Tesvo_Vecino(Posiciones, Opciones.TesvoActual, paso));
+    // The new text starts from the bottom at the next step, not after steps the timer meant to sleep.
+    pasosPendientes = 0;
+    if (ventanaShow) {
+        if (ventanaShow->ssTimer->isActive())
+            ventanaShow->ssTimer->start(kIntervaloPaso);
+        else
+            ventanaShow->ssTimer->setInterval(kIntervaloPaso);
+    }
 }
 
 } // namespace
@@ -347,6 +369,7 @@ void Conectar_Show(frmSSaver& ventana)
     ventanaShow = &ventana;
     ultimoTick = 0;
     primerTickHecho = false;
+    pasosPendientes = 0;
     MovimientoIniciado = false;
     QObject::connect(ventana.Timer2, &QTimer::timeout, &ventana, [&ventana] { Primer_Tick(ventana); });
     QObject::connect(ventana.ssTimer, &QTimer::timeout, &ventana, [&ventana] { Tick_Movimiento(ventana); });

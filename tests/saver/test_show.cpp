@@ -368,6 +368,37 @@ TEST_F(Show, SlowSpeedsDoNotRepeatIdenticalFrames)
     EXPECT_EQ(CuadrosMostrados - antes, 11);
 }
 
+// The motion timer sleeps through steps that move the text by less than a pixel and makes them up at
+// its next tick: at VelocMov 1 (2 twips a step, a pixel every 7 or 8 steps) it wakes once a pixel,
+// at VelocMov 10 (a pixel a step) at every step; the text still moves 2 or 15 twips a step.
+TEST_F(Show, MotionTimerWakesOnlyWhenAPixelMoves)
+{
+    QStringList parrafos;
+    for (int i = 0; i < 40; ++i)
+        parrafos << QStringLiteral("Parrafo %1 de un texto largo que sube despacio.").arg(i);
+    Tesvo(1, Pagina(QStringLiteral("Uno"), {}, {}, parrafos.join(QStringLiteral("</p><p>"))));
+    for (const auto [velocidad, paso, despiertasPorPasoMaximas] :
+         {std::tuple{1, 2, 0.2}, std::tuple{10, 15, 1.0}}) {
+        SCOPED_TRACE(velocidad);
+        Ajuste(QStringLiteral("VelocMov"), QString::number(velocidad));
+        frmSSaver& v = Ventana();
+        ASSERT_EQ(Opciones.VelocMov, velocidad);
+        Mostrar_Tesvo(1);
+        int despiertas = 0;
+        QObject::connect(v.ssTimer, &QTimer::timeout, [&despiertas] { ++despiertas; });
+        v.ssTimer->start();
+        QTest::qWait(1200);
+        v.ssTimer->stop();
+        const int inicio = (AreaTexto.Bottom - AreaTexto.Top) * 15;
+        ASSERT_EQ((inicio - PosY) % paso, 0) << "the text moves whole steps";
+        const int pasos = (inicio - PosY) / paso;
+        EXPECT_GT(pasos, 20);
+        EXPECT_LE(despiertas, pasos * despiertasPorPasoMaximas + 2) << pasos << " steps";
+        delete ventana;
+        ventana = nullptr;
+    }
+}
+
 TEST_F(Show, SoundAtEachTesvoButNotInPreview)
 {
     qputenv("SDL_AUDIODRIVER", "dummy");
