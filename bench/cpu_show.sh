@@ -46,7 +46,7 @@ if [[ -n "${VISTA:-}" ]]; then
     anfitrion=$!
     id=
     for _ in $(seq 50); do
-        id=$(xwininfo -name anfitrion 2>/dev/null | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+        id=$(xwininfo -name anfitrion 2>/dev/null | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p' || true)
         [[ -n "$id" ]] && break
         sleep 0.1
     done

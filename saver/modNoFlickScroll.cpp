@@ -20,9 +20,21 @@ qint64 CuadrosMostrados = 0;
 
 namespace {
 
-// The snapshot of the background under the text area, and the rectangle it was taken for.
+// The snapshot of the background under the text area, and the rectangle it was taken for. It shares
+// the background buffer's pixels (no copy): the buffer is never drawn into once built, and a rebuilt
+// buffer is a new image, so the snapshot keeps showing the old one until it is taken again.
 QImage fondoTexto;
 QRect rectFondoTexto;
+
+// The snapshot's pixels as an image of their own size, without copying them.
+QImage Vista_Fondo_Texto()
+{
+    const QRect parte = rectFondoTexto.intersected(fondoTexto.rect());
+    if (fondoTexto.isNull() || parte.isEmpty())
+        return {};
+    return QImage(fondoTexto.constScanLine(parte.top()) + qsizetype(parte.left()) * 4, parte.width(),
+                  parte.height(), fondoTexto.bytesPerLine(), fondoTexto.format());
+}
 qint64 origenFondoTexto = 0; // the buffer's cache key when the snapshot was taken
 qint64 versionFondoTexto = 0;
 
@@ -111,8 +123,7 @@ const MedidasTexto& Medidas_Texto(const frmSSaver& ventana)
 {
     const QFont base = ventana.FuenteTexto();
     const int dpi = ventana.logicalDpiY();
-    if (medidas.version != 0 && dpi == medidas.dpi && ventana.ty() == medidas.ty && base == medidas.base &&
-        base.key() == medidas.base.key())
+    if (medidas.version != 0 && dpi == medidas.dpi && ventana.ty() == medidas.ty && base == medidas.base)
         return medidas;
     medidas.base = base;
     medidas.dpi = dpi;
@@ -302,7 +313,7 @@ void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32
         return;
     Preparar_Servidor(ventana, zona);
     if (servidor && fondoEnServidor != versionFondoTexto) {
-        servidor->PonerFondo(fondoTexto, ventana.palette().color(QPalette::Window));
+        servidor->PonerFondo(Vista_Fondo_Texto(), ventana.palette().color(QPalette::Window));
         fondoEnServidor = versionFondoTexto;
     }
     const double h = Alto_Renglon_Twips(ventana) / ventana.ty();
@@ -392,7 +403,7 @@ void Tomar_Fondo_Texto(frmSSaver& ventana, const platform::Rectangulo& area)
     rectFondoTexto = zona;
     if (buffer.isNull())
         return;
-    fondoTexto = buffer.copy(zona);
+    fondoTexto = buffer.depth() == 32 ? buffer : buffer.convertToFormat(QImage::Format_RGB32);
     origenFondoTexto = buffer.cacheKey();
     ++versionFondoTexto;
 }
@@ -421,7 +432,7 @@ void Pintar_Cuadro(QPainter& pintor, const QRegion& zona)
         if (fondoTexto.isNull())
             pintor.fillRect(rect, cuadro.color);
         else
-            pintor.drawImage(rect.topLeft(), fondoTexto, enArea);
+            pintor.drawImage(rect.topLeft(), fondoTexto, enArea.translated(rectFondoTexto.topLeft()));
         for (const RenglonEnCuadro& renglon : cuadro.renglones)
             if (renglon.rect.intersects(enArea))
                 pintor.drawImage(renglon.rect.topLeft() + origen, renglon.dibujado.tinta);

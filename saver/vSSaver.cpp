@@ -297,6 +297,18 @@ void Poner_Foto(frmSSaver& ventana, Imagen& elemento, const QImage& foto, double
     elemento.show();
 }
 
+// A running timer restarts with a new interval; an unchanged one is left alone (restarting it at every
+// tick would cost a timer registration each time); a stopped one keeps the interval for its next start.
+void Poner_Intervalo(QTimer& timer, int ms)
+{
+    if (timer.interval() == ms)
+        return;
+    if (timer.isActive())
+        timer.start(ms);
+    else
+        timer.setInterval(ms);
+}
+
 void Primer_Tick(frmSSaver& ventana)
 {
     ventana.Timer2->stop();
@@ -330,10 +342,7 @@ void Tick_Movimiento(frmSSaver& ventana)
             Mover_Texto(ventana, AreaTexto, paso, 1);
         Mover_Texto(ventana, AreaTexto, paso, 1);
         pasosPendientes = Pasos_Sin_Cambio(ventana, paso, kPasosDormidosMaximo);
-        if (ventana.ssTimer->isActive())
-            ventana.ssTimer->start(kIntervaloPaso * (1 + pasosPendientes));
-        else
-            ventana.ssTimer->setInterval(kIntervaloPaso * (1 + pasosPendientes));
+        Poner_Intervalo(*ventana.ssTimer, kIntervaloPaso * (1 + pasosPendientes));
     }
     if (!ventana.Timer1->isActive())
         ventana.Timer1->start();
@@ -354,12 +363,8 @@ void Paginar(int paso)
     Mostrar_Tesvo(Tesvo_Vecino(Posiciones, Opciones.TesvoActual, paso));
     // The new text starts from the bottom at the next step, not after steps the timer meant to sleep.
     pasosPendientes = 0;
-    if (ventanaShow) {
-        if (ventanaShow->ssTimer->isActive())
-            ventanaShow->ssTimer->start(kIntervaloPaso);
-        else
-            ventanaShow->ssTimer->setInterval(kIntervaloPaso);
-    }
+    if (ventanaShow)
+        Poner_Intervalo(*ventanaShow->ssTimer, kIntervaloPaso);
 }
 
 } // namespace

@@ -134,14 +134,15 @@ struct ComposicionEnServidor::Datos
     bool Vigente() const { return c && ConexionX11() == c; }
 
     // Puts the pixels of an image (32-bit, or 8-bit alpha) into a pixmap, in strips that fit the
-    // largest request the server takes. Qt's rows are padded to 32 bits, as the server wants them.
+    // largest request the server takes, each row padded to 32 bits as the server wants it.
     void Subir(xcb_pixmap_t destino, quint8 prof, const QImage& imagen)
     {
         // A graphics context of the pixmap's own depth, with no clipping, for this upload only.
         const xcb_gcontext_t gc = xcb_generate_id(c);
         xcb_create_gc(c, gc, destino, 0, nullptr);
         const quint32 maximo = xcb_get_maximum_request_length(c) * 4;
-        const qsizetype fila = imagen.bytesPerLine();
+        // A row of pixels padded to 32 bits (the image may be a view into a wider one).
+        const qsizetype fila = (qsizetype(imagen.width()) * imagen.depth() / 8 + 3) & ~qsizetype(3);
         const int filasPorPedido = qMax<qsizetype>(1, (maximo - 64) / qMax<qsizetype>(1, fila));
         for (int y = 0; y < imagen.height(); y += filasPorPedido) {
             const int filas = qMin(filasPorPedido, imagen.height() - y);

@@ -18,7 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <tuple>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -369,16 +370,17 @@ TEST_F(Show, SlowSpeedsDoNotRepeatIdenticalFrames)
 }
 
 // The motion timer sleeps through steps that move the text by less than a pixel and makes them up at
-// its next tick: at VelocMov 1 (2 twips a step, a pixel every 7 or 8 steps) it wakes once a pixel,
-// at VelocMov 10 (a pixel a step) at every step; the text still moves 2 or 15 twips a step.
+// its next tick: at VelocMov 1 (2 twips a step, a pixel every 7 or 8 steps) it wakes about once a
+// pixel; at VelocMov 10 (a pixel a step) no step can be slept through. The text still moves whole
+// steps of 2 or 15 twips.
 TEST_F(Show, MotionTimerWakesOnlyWhenAPixelMoves)
 {
     QStringList parrafos;
     for (int i = 0; i < 40; ++i)
         parrafos << QStringLiteral("Parrafo %1 de un texto largo que sube despacio.").arg(i);
     Tesvo(1, Pagina(QStringLiteral("Uno"), {}, {}, parrafos.join(QStringLiteral("</p><p>"))));
-    for (const auto [velocidad, paso, despiertasPorPasoMaximas] :
-         {std::tuple{1, 2, 0.2}, std::tuple{10, 15, 1.0}}) {
+    std::map<int, double> despiertasPorPaso;
+    for (const auto [velocidad, paso] : {std::pair{1, 2}, std::pair{10, 15}}) {
         SCOPED_TRACE(velocidad);
         Ajuste(QStringLiteral("VelocMov"), QString::number(velocidad));
         frmSSaver& v = Ventana();
@@ -392,11 +394,13 @@ TEST_F(Show, MotionTimerWakesOnlyWhenAPixelMoves)
         const int inicio = (AreaTexto.Bottom - AreaTexto.Top) * 15;
         ASSERT_EQ((inicio - PosY) % paso, 0) << "the text moves whole steps";
         const int pasos = (inicio - PosY) / paso;
-        EXPECT_GT(pasos, 20);
-        EXPECT_LE(despiertas, pasos * despiertasPorPasoMaximas + 2) << pasos << " steps";
+        ASSERT_GT(pasos, 20);
+        despiertasPorPaso[velocidad] = double(despiertas) / pasos;
         delete ventana;
         ventana = nullptr;
     }
+    EXPECT_LE(despiertasPorPaso[1], 0.2);
+    EXPECT_GE(despiertasPorPaso[10], 0.95);
 }
 
 TEST_F(Show, SoundAtEachTesvoButNotInPreview)
