@@ -1,6 +1,11 @@
 #include "platform/sound.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <SDL.h>
+
+#include <thread>
 
 namespace platform {
 
@@ -27,6 +32,56 @@ bool IniciarAudio()
     }
     audioIniciado = true;
     return true;
+}
+
+// A device whose sound has ended is closed on a thread of its own: closing waits for SDL's audio
+// thread, which would otherwise keep playing silence for as long as the program runs.
+struct HiloCierre
+{
+    std::thread hilo;
+    ~HiloCierre()
+    {
+        if (hilo.joinable())
+            hilo.join();
+    }
+} cierre;
+constexpr int kRevisionMs = 200;
+bool revisionPendiente = false;
+bool vacioEnRevisionAnterior = false;
+
+void Esperar_Cierre()
+{
+    if (cierre.hilo.joinable())
+        cierre.hilo.join();
+}
+
+// Looks at the device while the event loop runs: once its queue has been empty at two looks in a row
+// (the last samples handed to the device have played), the device is closed in the background.
+void Revisar_Dispositivo()
+{
+    revisionPendiente = false;
+    if (dispositivo == 0)
+        return;
+    const bool vacio = SDL_GetQueuedAudioSize(dispositivo) == 0;
+    if (vacio && vacioEnRevisionAnterior) {
+        Esperar_Cierre();
+        const SDL_AudioDeviceID cerrado = dispositivo;
+        dispositivo = 0;
+        cierre.hilo = std::thread([cerrado] { SDL_CloseAudioDevice(cerrado); });
+        return;
+    }
+    vacioEnRevisionAnterior = vacio;
+    revisionPendiente = true;
+    QTimer::singleShot(kRevisionMs, QCoreApplication::instance(), Revisar_Dispositivo);
+}
+
+void Programar_Revision()
+{
+    vacioEnRevisionAnterior = false;
+    if (revisionPendiente || !QCoreApplication::instance())
+        return;
+    revisionPendiente = true;
+    QTimer::singleShot(kRevisionMs, QCoreApplication::instance(), Revisar_Dispositivo);
 }
 
 bool MismoFormato(const SDL_AudioSpec& a, const SDL_AudioSpec& b)
@@ -69,6 +124,7 @@ bool ReproducirSonido(const QByteArray& wav)
 {
     if (SonidoEnCurso() || !IniciarAudio())
         return false;
+    Esperar_Cierre();
     SDL_RWops* origen = SDL_RWFromConstMem(wav.constData(), static_cast<int>(wav.size()));
     if (!origen)
         return false;
@@ -81,6 +137,7 @@ bool ReproducirSonido(const QByteArray& wav)
     if (PrepararDispositivo(formato) && SDL_QueueAudio(dispositivo, muestras, largo) == 0) {
         SDL_PauseAudioDevice(dispositivo, 0);
         iniciado = true;
+        Programar_Revision();
     }
     SDL_FreeWAV(muestras);
     return iniciado;
@@ -93,6 +150,7 @@ void DetenerSonido()
         SDL_ClearQueuedAudio(dispositivo);
     }
     CerrarDispositivo();
+    Esperar_Cierre();
 }
 
 } // namespace platform
