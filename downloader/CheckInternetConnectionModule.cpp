@@ -102,7 +102,7 @@ void Anotar_Resultado(platform::ResultadoDescarga resultado)
 
 std::vector<bool> Bajar_Archivos_Juntos(const std::vector<platform::PedidoDescarga>& pedidos)
 {
-    if (pedidos.size() < 2 || SoloRevisar || !Conectado)
+    if (pedidos.size() < 2 || SoloRevisar || !Conectado || platform::AjustesDescargaActuales().conexiones < 2)
         return {};
     std::vector<platform::ResultadoDescarga> resultados;
     Sin_Bloquear([&] { resultados = platform::InternetActual().DescargarVarias(pedidos); });
