@@ -162,12 +162,14 @@ std::vector<bool> Bajar_Archivos_Juntos(const std::vector<platform::PedidoDescar
     for (std::size_t i = 0; i < pedidos.size(); ++i) {
         const auto resultado = i < resultados.size() ? resultados[i] : platform::ResultadoDescarga::Otro;
         Anotar_Resultado(resultado);
-        if (resultado == platform::ResultadoDescarga::Completa &&
-            pedidos[i].ruta.contains(QLatin1String(".htm")))
-            ++registro.paginasNuevas;
         obtenidos.push_back(resultado == platform::ResultadoDescarga::Completa);
     }
     return obtenidos;
+}
+
+void Anotar_Pagina_Nueva()
+{
+    ++registro.paginasNuevas;
 }
 
 RespuestasDelSitio Registro_Sitio()

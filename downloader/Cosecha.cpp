@@ -9,6 +9,7 @@
 #include "shared/Opciones.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -141,6 +142,30 @@ QString Obtener_Pagina(const QString& sitio, const QString& carpeta, const QStri
             Contar_Pagina_En_Disco();
             return relativa;
         }
+    }
+    // The names are asked for together; the first one the site has, in their order, is the page, and
+    // the others that came are removed again, so the cache holds what asking one by one would leave.
+    std::vector<platform::PedidoDescarga> pedidos;
+    for (const QString& nombre : nombres)
+        pedidos.push_back(
+            {sitio + QLatin1Char('/') + carpeta + QLatin1Char('/') + nombre,
+             Opciones.DirectorioArchivos + QLatin1Char('\\') + carpeta + QLatin1Char('\\') + nombre});
+    const std::vector<bool> obtenidos = Bajar_Archivos_Juntos(pedidos);
+    if (!obtenidos.empty()) {
+        QString pagina;
+        for (std::size_t i = 0; i < obtenidos.size(); ++i) {
+            if (!obtenidos[i])
+                continue;
+            if (pagina.isEmpty()) {
+                pagina =
+                    QLatin1Char('\\') + carpeta + QLatin1Char('\\') + nombres.at(static_cast<qsizetype>(i));
+                Contar_Pagina_En_Disco();
+                Anotar_Pagina_Nueva();
+            } else {
+                QFile::remove(platform::RutaLocal(pedidos[i].ruta));
+            }
+        }
+        return pagina;
     }
     for (const QString& nombre : nombres) {
         const QString relativa = QLatin1Char('\\') + carpeta + QLatin1Char('\\') + nombre;
