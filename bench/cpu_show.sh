@@ -1,41 +1,74 @@
 #!/usr/bin/env bash
-# Runs the show of build/demo (made by ./run, with its private settings) on a private 1920 x 1080 Xvfb
-# for a number of seconds and prints the CPU time the screen saver used (as /usr/bin/time gives it)
-# and the CPU time the X server used meanwhile.
+# CPU and peak memory of one screen saver on a private Xvfb: the program's own CPU time (as
+# /usr/bin/time gives it), the X server's CPU time over the same run, and the program's peak resident
+# memory.
 #
 #   bench/cpu_show.sh [seconds] [program and arguments]
 #
-# The program defaults to the screen saver's show ("build/demo/Abisora.scr /s"); any other program,
-# such as a screen saver of another package, is measured the same way.
+# Environment:
+#   TAMANO=1920x1080   the screen size
+#   VISTA=152x112      run inside a host window of this size (a preview); the text %VENTANA% in the
+#                      arguments becomes the host window's number (decimal), %VENTANA_HEX% the same in
+#                      hexadecimal
+#   SALIDA=corta       print one line "program% xserver% total% peakMB" instead of the sentences
+#
+# The program defaults to the screen saver's show ("build/bin/Abisora.scr /s") on a files folder made
+# from sample/site by bench/carpeta_demo.sh, with the settings of that folder's settings folders; any
+# other program, such as a screen saver of another package, is measured the same way.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 segundos=${1:-30}
 shift || true
+demo="${DEMO:-$raiz/build/bench-demo}"
+if [[ ! -f "$demo/Abisora.ini" ]]; then
+    "$raiz/bench/carpeta_demo.sh" "$demo" >/dev/null
+fi
 if [[ $# -eq 0 ]]; then
-    set -- "$raiz/build/demo/Abisora.scr" /s
+    set -- "$raiz/build/bin/Abisora.scr" /s
 fi
-config="$raiz/build/demo-config"
-if [[ ! -x "$raiz/build/demo/Abisora.scr" ]]; then
-    echo "build/demo is missing: run ./run first" >&2
-    exit 1
-fi
-export XDG_CONFIG_HOME="$config/usuario" XDG_CONFIG_DIRS="$config/maquina" XDG_RUNTIME_DIR="$config/runtime"
-export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb
+export XDG_CONFIG_HOME="$demo-config/usuario" XDG_CONFIG_DIRS="$demo-config/maquina"
+export XDG_RUNTIME_DIR="$demo-config/runtime"
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} QT_QPA_PLATFORM=xcb
 
 pantalla=":$((RANDOM % 400 + 500))"
-Xvfb "$pantalla" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$pantalla" -screen 0 "${TAMANO:-1920x1080}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-sleep 1
+anfitrion=
+trap 'kill $anfitrion "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+    [[ -S "/tmp/.X11-unix/X${pantalla#:}" ]] && break
+    sleep 0.1
+done
+sleep 0.3
+export DISPLAY="$pantalla"
+if [[ -n "${VISTA:-}" ]]; then
+    LC_ALL=C xmessage -geometry "${VISTA}+100+100" -title anfitrion vista &
+    anfitrion=$!
+    id=
+    for _ in $(seq 50); do
+        id=$(xwininfo -name anfitrion 2>/dev/null | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p' || true)
+        [[ -n "$id" ]] && break
+        sleep 0.1
+    done
+    argumentos=()
+    for a in "$@"; do
+        a=${a//%VENTANA_HEX%/$id}
+        argumentos+=("${a//%VENTANA%/$((id))}")
+    done
+    set -- "${argumentos[@]}"
+fi
 cpu_x() { awk '{print $14 + $15}' "/proc/$xvfb/stat"; }
 antes=$(cpu_x)
 # timeout ends the program after the given time (exit status 124), which is the expected way out.
-resultado=$(DISPLAY="$pantalla" /usr/bin/time -f '%U %S %e' timeout -s TERM "$segundos" "$@" 2>&1 >/dev/null |
-    tail -n 1) || true
+resultado=$(/usr/bin/time -f '%U %S %e %M' timeout -s TERM "$segundos" "$@" 2>&1 >/dev/null | tail -n 1) || true
 despues=$(cpu_x)
-read -r usuario sistema transcurrido <<<"$resultado"
-awk -v u="$usuario" -v s="$sistema" -v e="$transcurrido" -v x="$((despues - antes))" -v hz="$(getconf CLK_TCK)" '
+read -r usuario sistema transcurrido memoria <<<"$resultado"
+awk -v u="$usuario" -v s="$sistema" -v e="$transcurrido" -v m="$memoria" -v x="$((despues - antes))" \
+    -v hz="$(getconf CLK_TCK)" -v corta="${SALIDA:-}" '
 BEGIN {
-    printf "program:  %.2f s user + %.2f s system in %.1f s = %.1f %% of one core\n", u, s, e, 100 * (u + s) / e
-    printf "X server: %.2f s = %.1f %% of one core\n", x / hz, 100 * x / hz / e
+    p = 100 * (u + s) / e; xs = 100 * x / hz / e
+    if (corta == "corta") { printf "%.2f %.2f %.2f %.1f\n", p, xs, p + xs, m / 1024; exit }
+    printf "program:  %.2f s user + %.2f s system in %.1f s = %.1f %% of one core, peak %.1f MB\n", u, s, e, p, m / 1024
+    printf "X server: %.2f s = %.1f %% of one core\n", x / hz, xs
+    printf "together: %.1f %% of one core\n", p + xs
 }'

@@ -1,82 +1,109 @@
 #!/usr/bin/env bash
-# Times a full download run of Halvex.exe ("/s /a") against a site served on 127.0.0.1, then curl and
-# wget fetching exactly the files that the run stored, each over reused connections, and wget
-# --recursive from the site's index page.
+# Measures Halvex.exe against wget and curl in one go, on sites served on 127.0.0.1:
 #
-#   bench/descarga_sitio.sh [site folder] [rounds]
+#   - the sample site, "/s /n" and "/s /a" from an empty files folder;
+#   - a generated site of N tesvos (999 unless given), "/s /n" from an empty files folder.
 #
-# The site folder defaults to sample/site. With "generado:N" a site of N tesvos (one page, a photo of
-# 20 KB and a background of 8 KB each) is made under build/bench-sitio first.
+# After each Halvex.exe run, wget (one process, keep-alive) and curl (one process, one config) fetch
+# exactly the files that the run stored. Each figure is the median of the rounds: wall time, CPU time
+# (user + system) and peak memory (maximum resident set), from /usr/bin/time; the ratio is Halvex.exe's
+# wall time over wget's.
+#
+#   bench/descarga_sitio.sh [rounds] [tesvos of the generated site]
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
-sitio=${1:-$raiz/sample/site}
-rondas=${2:-3}
+rondas=${1:-3}
+generados=${2:-999}
 bin="$raiz/build/bin"
 trabajo=$(mktemp -d)
-trap 'kill "${servidor:-}" 2>/dev/null || true; rm -rf "$trabajo"' EXIT
+servidores=()
+trap 'for s in "${servidores[@]}"; do kill "$s" 2>/dev/null || true; done; rm -rf "$trabajo"' EXIT
 
-if [[ "$sitio" == generado:* ]]; then
-    n=${sitio#generado:}
-    sitio="$raiz/build/bench-sitio"
+# A site of N tesvos: one page, a photo of 20 KB and a background of 8 KB each.
+generar() {
+    local sitio=$1 n=$2 i g carpeta
     rm -rf "$sitio"
+    mkdir -p "$sitio/fototesv"
     for ((i = 1; i <= n; i++)); do
         g=$(((i - 1) / 10))
         carpeta="$sitio/htmtesvo/indetes$((g * 10 + 1))-$(((g + 1) * 10))"
-        mkdir -p "$carpeta" "$sitio/fototesv"
+        mkdir -p "$carpeta"
         printf '<html><body BACKGROUND="fondo%d.jpg"><img src="../../fototesv/foto%d.jpg">\r\n<h5>Tesvo %d</h5>\r\n<p>Texto del tesvo %d.</p><p>Fulvo Quenardi</p></body></html>\r\n' \
             "$i" "$i" "$i" "$i" >"$carpeta/tesvo$(printf %03d "$i").htm"
         head -c 20480 /dev/urandom >"$sitio/fototesv/foto$i.jpg"
         head -c 8192 /dev/urandom >"$carpeta/fondo$i.jpg"
     done
-fi
+}
 
-"$bin/servidor_sitio" "$sitio" >"$trabajo/url" 2>"$trabajo/servidor.log" &
-servidor=$!
-for _ in $(seq 50); do [ -s "$trabajo/url" ] && break; sleep 0.1; done
-url=$(head -n 1 "$trabajo/url")
+# Serves a folder; its address is left in $url.
+servir() {
+    local sitio=$1 salida=$2
+    "$bin/servidor_sitio" "$sitio" >"$salida" 2>/dev/null &
+    servidores+=($!)
+    for _ in $(seq 100); do [ -s "$salida" ] && break; sleep 0.05; done
+    url=$(head -n 1 "$salida")
+}
 
-segundos() { date +%s.%N; }
-tasa() { awk -v f="$1" -v a="$2" -v b="$3" 'BEGIN { t = b - a; printf "%d files in %.3f s: %.1f files/s", f, t, f / t }'; }
+# Runs a command under /usr/bin/time; appends "wall cpu peak-kB" to the file $1.
+medir() {
+    local registro=$1
+    shift
+    /usr/bin/time -f '%e %U %S %M' -o "$trabajo/tiempo" "$@" >/dev/null 2>&1 || true
+    awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$trabajo/tiempo" >>"$registro"
+}
 
-for ((r = 1; r <= rondas; r++)); do
-    # Halvex.exe: its own folder is the files folder; settings folders of its own.
-    d="$trabajo/halvex$r"
-    mkdir -p "$d/cfg/KVT" "$d/maq" "$d/run"
-    chmod 700 "$d/run"
-    cp "$bin/Halvex.exe" "$d/"
-    printf '[General]\nSitioWeb=%s\n' "$url" >"$d/cfg/KVT/Abisora - Screen Saver.conf"
-    t0=$(segundos)
-    XDG_CONFIG_HOME="$d/cfg" XDG_CONFIG_DIRS="$d/maq" XDG_RUNTIME_DIR="$d/run" QT_QPA_PLATFORM=offscreen \
-        "$d/Halvex.exe" /s /a
-    t1=$(segundos)
-    (cd "$d" && find htmtesvo fototesv -type f 2>/dev/null | sort) >"$trabajo/archivos"
+mediana() { # column $2 of file $1
+    sort -g -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'
+}
+
+caso() {
+    local nombre=$1 url=$2 linea=$3 r d c w
+    local regH="$trabajo/$nombre.halvex" regW="$trabajo/$nombre.wget" regC="$trabajo/$nombre.curl"
+    : >"$regH"
+    : >"$regW"
+    : >"$regC"
+    for ((r = 1; r <= rondas; r++)); do
+        # Halvex.exe: its own folder is the files folder; settings folders of its own.
+        d="$trabajo/$nombre-halvex$r"
+        mkdir -p "$d/cfg/KVT" "$d/maq" "$d/run"
+        chmod 700 "$d/run"
+        cp "$bin/Halvex.exe" "$d/"
+        printf '[General]\nSitioWeb=%s\n' "$url" >"$d/cfg/KVT/Abisora - Screen Saver.conf"
+        # shellcheck disable=SC2086
+        medir "$regH" env XDG_CONFIG_HOME="$d/cfg" XDG_CONFIG_DIRS="$d/maq" XDG_RUNTIME_DIR="$d/run" \
+            QT_QPA_PLATFORM=offscreen "$d/Halvex.exe" $linea
+        (cd "$d" && find htmtesvo fototesv -type f 2>/dev/null | sort) >"$trabajo/archivos"
+
+        w="$trabajo/$nombre-wget$r"
+        sed "s|^|$url/|" "$trabajo/archivos" >"$trabajo/lista"
+        medir "$regW" wget -q -x -nH -P "$w" -i "$trabajo/lista"
+
+        c="$trabajo/$nombre-curl$r"
+        while read -r f; do printf 'url = "%s/%s"\noutput = "%s/%s"\n' "$url" "$f" "$c" "$f"; done \
+            <"$trabajo/archivos" >"$trabajo/curl.cfg"
+        medir "$regC" curl -s --create-dirs -K "$trabajo/curl.cfg"
+        rm -rf "$d" "$w" "$c"
+    done
+    local archivos
     archivos=$(wc -l <"$trabajo/archivos")
-    echo "Halvex.exe /s /a : $(tasa "$archivos" "$t0" "$t1")"
+    local hT hC hM wT wC wM cT cC cM
+    hT=$(mediana "$regH" 1) hC=$(mediana "$regH" 2) hM=$(mediana "$regH" 3)
+    wT=$(mediana "$regW" 1) wC=$(mediana "$regW" 2) wM=$(mediana "$regW" 3)
+    cT=$(mediana "$regC" 1) cC=$(mediana "$regC" 2) cM=$(mediana "$regC" 3)
+    awk -v n="$nombre" -v l="$linea" -v a="$archivos" -v hT="$hT" -v hC="$hC" -v hM="$hM" \
+        -v wT="$wT" -v wC="$wC" -v wM="$wM" -v cT="$cT" -v cC="$cC" -v cM="$cM" 'BEGIN {
+        printf "| %s \"%s\" | %d | %.2f s, %.2f s CPU, %.1f MB | %.2f s, %.2f s CPU, %.1f MB | %.2f s, %.2f s CPU, %.1f MB | %.2f |\n",
+            n, l, a, hT, hC, hM / 1024, wT, wC, wM / 1024, cT, cC, cM / 1024, (wT > 0 ? hT / wT : 0)
+    }'
+}
 
-    # curl: one process, the same files, one connection reused.
-    c="$trabajo/curl$r"
-    mkdir -p "$c"
-    while read -r f; do printf 'url = "%s/%s"\noutput = "%s/%s"\n' "$url" "$f" "$c" "$f"; done \
-        <"$trabajo/archivos" >"$trabajo/curl.cfg"
-    t0=$(segundos)
-    curl -s --create-dirs -K "$trabajo/curl.cfg"
-    t1=$(segundos)
-    echo "curl (same files): $(tasa "$archivos" "$t0" "$t1")"
-
-    # wget: the same list, keep-alive.
-    w="$trabajo/wget$r"
-    sed "s|^|$url/|" "$trabajo/archivos" >"$trabajo/lista"
-    t0=$(segundos)
-    wget -q -x -nH -P "$w" -i "$trabajo/lista"
-    t1=$(segundos)
-    echo "wget (same files): $(tasa "$archivos" "$t0" "$t1")"
-
-    # wget --recursive from the site's index page, when it has one.
-    if [ -f "$sitio/index.htm" ]; then
-        w="$trabajo/wgetr$r"
-        t0=$(segundos)
-        wget -q -r -l inf -p -nH -P "$w" "$url/index.htm" || true
-        t1=$(segundos)
-        echo "wget --recursive : $(tasa "$(find "$w" -type f | wc -l)" "$t0" "$t1")"
-    fi
-done
+echo "Median of $rondas rounds, $(nproc) cores; wall time, CPU (user + system), peak memory."
+echo
+echo "| site, run | files | Halvex.exe | wget, same files | curl, same files | Halvex / wget |"
+echo "|---|---|---|---|---|---|"
+servir "$raiz/sample/site" "$trabajo/url-muestra"
+caso "sample" "$url" "/s /n"
+caso "sample" "$url" "/s /a"
+generar "$trabajo/generado" "$generados"
+servir "$trabajo/generado" "$trabajo/url-generado"
+caso "generated $generados" "$url" "/s /n"

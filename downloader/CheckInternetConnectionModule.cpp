@@ -11,7 +11,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -42,14 +45,64 @@ void Conectar_Si_Hace_Falta()
     }
 }
 
-// Runs `trabajo` (fetches) on a helper thread while the window goes on handling its events (repaints,
-// the about box, "&Salir"); returns once it has ended. Past the run's time ceiling every fetch stops.
+// The helper thread that the fetches run on, started at the first fetch and kept for the process.
+class Ayudante
+{
+public:
+    ~Ayudante()
+    {
+        {
+            std::lock_guard<std::mutex> candado(mutex_);
+            fin_ = true;
+        }
+        aviso_.notify_all();
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+    // Hands `trabajo` to the thread; `listo` becomes true when it has run.
+    void Encargar(std::function<void()> trabajo)
+    {
+        {
+            std::lock_guard<std::mutex> candado(mutex_);
+            trabajo_ = std::move(trabajo);
+        }
+        if (!hilo_.joinable())
+            hilo_ = std::thread([this] { Atender(); });
+        aviso_.notify_all();
+    }
+
+private:
+    void Atender()
+    {
+        std::unique_lock<std::mutex> candado(mutex_);
+        for (;;) {
+            aviso_.wait(candado, [this] { return fin_ || trabajo_; });
+            if (fin_)
+                return;
+            auto trabajo = std::move(trabajo_);
+            trabajo_ = nullptr;
+            candado.unlock();
+            trabajo();
+            candado.lock();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable aviso_;
+    std::function<void()> trabajo_;
+    bool fin_ = false;
+    std::thread hilo_;
+};
+
+// Runs `trabajo` (fetches) on the helper thread while the window goes on handling its events
+// (repaints, the about box, "&Salir"); returns once it has ended. Past the run's time ceiling every
+// fetch stops.
 template <typename Trabajo> void Sin_Bloquear(Trabajo trabajo)
 {
+    static Ayudante ayudante;
     if (finCorrida.hasExpired())
         Cancelar_Descargas();
     std::atomic<bool> listo{false};
-    std::thread hilo([&] {
+    ayudante.Encargar([&] {
         trabajo();
         listo = true;
         // Wakes the waiting loop below.
@@ -64,7 +117,6 @@ template <typename Trabajo> void Sin_Bloquear(Trabajo trabajo)
     }
     while (!listo)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    hilo.join();
 }
 
 platform::ResultadoDescarga Descargar_Sin_Bloquear(const QString& direccion, const QString& rutaLocal)
@@ -102,7 +154,7 @@ void Anotar_Resultado(platform::ResultadoDescarga resultado)
 
 std::vector<bool> Bajar_Archivos_Juntos(const std::vector<platform::PedidoDescarga>& pedidos)
 {
-    if (pedidos.size() < 2 || SoloRevisar || !Conectado)
+    if (pedidos.size() < 2 || SoloRevisar || !Conectado || platform::AjustesDescargaActuales().conexiones < 2)
         return {};
     std::vector<platform::ResultadoDescarga> resultados;
     Sin_Bloquear([&] { resultados = platform::InternetActual().DescargarVarias(pedidos); });
@@ -110,12 +162,14 @@ std::vector<bool> Bajar_Archivos_Juntos(const std::vector<platform::PedidoDescar
     for (std::size_t i = 0; i < pedidos.size(); ++i) {
         const auto resultado = i < resultados.size() ? resultados[i] : platform::ResultadoDescarga::Otro;
         Anotar_Resultado(resultado);
-        if (resultado == platform::ResultadoDescarga::Completa &&
-            pedidos[i].ruta.contains(QLatin1String(".htm")))
-            ++registro.paginasNuevas;
         obtenidos.push_back(resultado == platform::ResultadoDescarga::Completa);
     }
     return obtenidos;
+}
+
+void Anotar_Pagina_Nueva()
+{
+    ++registro.paginasNuevas;
 }
 
 RespuestasDelSitio Registro_Sitio()

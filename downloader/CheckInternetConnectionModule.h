@@ -20,8 +20,9 @@ bool Bajar_Archivo(const QString& direccion, const QString& rutaLocal);
 
 // Fetches the files of one page (its pictures and background) at the same time, while online and not
 // reviewing; one flag per request, true when the file was fetched. Empty when nothing was fetched
-// (offline, reviewing, fewer than two files): then each file goes through Bajar_Archivo as usual. The
-// files fetched here are then on disk, where Bajar_Archivo finds them and counts them.
+// (offline, reviewing, fewer than two files, one connection allowed): then each file goes through
+// Bajar_Archivo as usual. The files fetched here are then on disk, where Bajar_Archivo finds them and
+// counts them; a tesvo page fetched here is counted by the caller (Anotar_Pagina_Nueva).
 std::vector<bool> Bajar_Archivos_Juntos(const std::vector<platform::PedidoDescarga>& pedidos);
 
 // Closes the connection that this process dialled, if any.
@@ -35,6 +36,8 @@ struct RespuestasDelSitio
     int respuestas = 0;    // fetches the site answered (with the file or with an error status)
     int sinRespuesta = 0;  // fetches that reached no answer (no connection, silence, offline)
 };
+// Counts a tesvo page fetched with Bajar_Archivos_Juntos.
+void Anotar_Pagina_Nueva();
 // The record since the last call of Empezar_Registro_Sitio.
 RespuestasDelSitio Registro_Sitio();
 void Empezar_Registro_Sitio();

@@ -123,13 +123,17 @@ void Bajar_Tesvos(ModoDescarga modo)
         ++n;
     }
 
-    Grabar_Principal(Catalogo::Cant_de_Tesvos_Cacheados, CantTesvos);
+    // The closing keys go to the catalogue together: the count, then the last number and the date
+    // of a fruitful run, or the date of a fruitless one.
+    const QString hoy = Texto_Fecha(platform::Hoy());
+    QList<QPair<QString, QString>> cierre{{Catalogo::Cant_de_Tesvos_Cacheados, QString::number(CantTesvos)}};
     if (ultimoInicial < UltimoTesvo) {
-        Grabar_Principal(Catalogo::Ultimo_Tesvo_Cacheado, UltimoTesvo);
-        Grabar_Hoy(Catalogo::Ultimo_DL_Exitoso);
+        cierre.append({Catalogo::Ultimo_Tesvo_Cacheado, QString::number(UltimoTesvo)});
+        cierre.append({Catalogo::Ultimo_DL_Exitoso, hoy});
     } else {
-        Grabar_Hoy(Catalogo::Ultimo_DL_Inutil);
+        cierre.append({Catalogo::Ultimo_DL_Inutil, hoy});
     }
+    Grabar_Claves_Catalogo(Opciones.DirectorioArchivos, Catalogo::Principal, cierre);
     const RespuestasDelSitio sitio = Registro_Sitio();
     Vista().Mostrar_Fin_Corrida(
         Texto_Fin_Corrida(sitio.paginasNuevas, sitio.respuestas == 0 && sitio.sinRespuesta > 0));

@@ -9,6 +9,7 @@
 #include "shared/Opciones.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -35,6 +36,22 @@ void Avanzar(int& k)
     ++k;
     Vista().Poner_Barra_Tesvo(static_cast<double>(k) / (k + 1));
 }
+
+// Keys of one catalogue section in the order of their first write; a key written again keeps its
+// place and takes the new value, as it would in the file.
+struct ClavesSeccion
+{
+    QList<QPair<QString, QString>> claves;
+    void Poner(const QString& clave, const QString& valor)
+    {
+        for (auto& par : claves)
+            if (par.first == clave) {
+                par.second = valor;
+                return;
+            }
+        claves.append({clave, valor});
+    }
+};
 
 // One picture or the background of a page: its address, its local path as the harvest builds it,
 // the reference as the page writes it, and whether its path has a folder part to be made.
@@ -126,6 +143,30 @@ QString Obtener_Pagina(const QString& sitio, const QString& carpeta, const QStri
             return relativa;
         }
     }
+    // The names are asked for together; the first one the site has, in their order, is the page, and
+    // the others that came are removed again, so the cache holds what asking one by one would leave.
+    std::vector<platform::PedidoDescarga> pedidos;
+    for (const QString& nombre : nombres)
+        pedidos.push_back(
+            {sitio + QLatin1Char('/') + carpeta + QLatin1Char('/') + nombre,
+             Opciones.DirectorioArchivos + QLatin1Char('\\') + carpeta + QLatin1Char('\\') + nombre});
+    const std::vector<bool> obtenidos = Bajar_Archivos_Juntos(pedidos);
+    if (!obtenidos.empty()) {
+        QString pagina;
+        for (std::size_t i = 0; i < obtenidos.size(); ++i) {
+            if (!obtenidos[i])
+                continue;
+            if (pagina.isEmpty()) {
+                pagina =
+                    QLatin1Char('\\') + carpeta + QLatin1Char('\\') + nombres.at(static_cast<qsizetype>(i));
+                Contar_Pagina_En_Disco();
+                Anotar_Pagina_Nueva();
+            } else {
+                QFile::remove(platform::RutaLocal(pedidos[i].ruta));
+            }
+        }
+        return pagina;
+    }
     for (const QString& nombre : nombres) {
         const QString relativa = QLatin1Char('\\') + carpeta + QLatin1Char('\\') + nombre;
         if (Bajar_Archivo(sitio + QLatin1Char('/') + carpeta + QLatin1Char('/') + nombre,
@@ -196,6 +237,8 @@ bool Procesar_Tesvo(const QString& sitio, const QString& carpeta, const QString&
     // The files travel together first; what follows then finds them on disk, in the page's order.
     const QHash<QString, bool> fallidas = Bajar_Imagenes_Juntas(imagenes);
 
+    // The section's keys, in the order they are found, go to the catalogue together at the end.
+    ClavesSeccion claves;
     bool conTitulo = false;
     for (qsizetype i = 0; i < pagina.imagenes.size(); ++i) {
         Avanzar(k);
@@ -204,22 +247,21 @@ bool Procesar_Tesvo(const QString& sitio, const QString& carpeta, const QString&
             continue;
         if (pagina.hayTitulo) {
             conTitulo = true;
-            Grabar_Catalogo(dir, seccion, Catalogo::Nombre, Recortar(pagina.titulo));
-            Grabar_Catalogo(dir, seccion, Catalogo::TesvoNro,
-                            QString::number(numero).rightJustified(3, QLatin1Char('0')));
-            Grabar_Catalogo(dir, seccion, Catalogo::ArchivoHTML, relativa);
+            claves.Poner(Catalogo::Nombre, Recortar(pagina.titulo));
+            claves.Poner(Catalogo::TesvoNro, QString::number(numero).rightJustified(3, QLatin1Char('0')));
+            claves.Poner(Catalogo::ArchivoHTML, relativa);
         } else {
             Vista().Avisar_Tesvo_Sin_Nombre();
         }
-        Grabar_Catalogo(dir, seccion, Catalogo::ArchivoPIC, Valor_Con_Barra(pagina.imagenes.at(i)));
+        claves.Poner(Catalogo::ArchivoPIC, Valor_Con_Barra(pagina.imagenes.at(i)));
     }
     if (!pagina.fondo.isEmpty()) {
         Avanzar(k);
         Bajar_Imagen(imagenes.constLast(), fallidas);
     }
 
-    Grabar_Catalogo(dir, seccion, Catalogo::FaltanArchivos,
-                    Faltan ? QStringLiteral("V") : QStringLiteral("F"));
+    claves.Poner(Catalogo::FaltanArchivos, Faltan ? QStringLiteral("V") : QStringLiteral("F"));
+    Grabar_Claves_Catalogo(dir, seccion, claves.claves);
     Faltan = false;
     return true;
 }

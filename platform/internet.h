@@ -51,6 +51,7 @@ struct AjustesDescarga
     int bytesPorSegundoMinimos = 256;       // the floor rate
     int segundosMaximos = 300;              // ceiling of one whole fetch, headers and body
     qint64 tamanoMaximo = 32 * 1024 * 1024; // size limit of one file, counted as the bytes arrive
+    int conexiones = 4;                     // files of one DescargarVarias travelling at once (1 to 4)
     int redirecciones = 5;                  // redirects followed at most
     bool usarProxy = false;                 // when false, the system's own proxy settings apply
     QString proxyNombre;                    // host name or address of the proxy
@@ -91,8 +92,9 @@ public:
     // temporary name beside it and renamed into place only when complete, so a failed or killed
     // fetch leaves the previous file, or none.
     virtual ResultadoDescarga Descargar(const QString& direccion, const QString& ruta) = 0;
-    // Fetches several files as Descargar does, some at the same time (at most 4 connections to a
-    // server); one result per request, in the same order. The requests must name different files.
+    // Fetches several files as Descargar does, some at the same time (at most `conexiones` of the
+    // settings, each over its own connection); one result per request, in the same order. The
+    // requests must name different files.
     virtual std::vector<ResultadoDescarga> DescargarVarias(const std::vector<PedidoDescarga>& pedidos)
     {
         std::vector<ResultadoDescarga> resultados;

@@ -4,7 +4,10 @@
 // the user's ($XDG_CONFIG_HOME, else ~/.config) and the machine's (the first folder of
 // $XDG_CONFIG_DIRS, else /etc/xdg).
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace platform {
 
@@ -32,6 +35,9 @@ struct ValorGuardado
 ValorGuardado LeerValor(Ambito ambito, const QString& clave, const QString& nombre);
 // Stores one string value, creating the key as needed. False when it could not be stored.
 bool GrabarValor(Ambito ambito, const QString& clave, const QString& nombre, const QString& texto);
+// Stores several string values of one key, in the given order, in one write of the store (on Linux
+// one atomic replace of the key's file). False when they could not be stored.
+bool GrabarValores(Ambito ambito, const QString& clave, const QList<std::pair<QString, QString>>& valores);
 
 // Where a key is kept on this platform (a file on Linux); for tests and diagnostics.
 QString UbicacionClave(Ambito ambito, const QString& clave);

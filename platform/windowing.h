@@ -52,6 +52,9 @@ void MostrarEncima(QWidget* ventana, int ancho, int alto);
 void PrepararEncima(QWidget* ventana, int ancho, int alto);
 // Shows a window placed by PrepararEncima or PrepararIncrustacion.
 void MostrarPreparada(QWidget* ventana);
+// Takes a window off the screen now: it is hidden and the display is told at once, before whatever
+// the program does next (stopping a sound, writing settings) and before the program ends.
+void QuitarDePantalla(QWidget* ventana);
 
 // Calls `alDesaparecer` once, from the event loop, when the foreign window `ventana` is destroyed
 // (the preview host closed). Does nothing for 0 or when the window cannot be watched.

@@ -2,8 +2,8 @@
 
 #include "resources/recursos.h"
 #include "saver/frmFotos.h"
-#include "saver/modNoFlickScroll.h"
 #include "saver/mSSaver.h"
+#include "saver/modNoFlickScroll.h"
 #include "shared/Numeros.h"
 #include "shared/Opciones.h"
 
@@ -583,6 +583,11 @@ void frmSSaver::closeEvent(QCloseEvent* evento)
     descargada_ = true;
     for (QTimer* timer : {Timer1, Timer2, ssTimer})
         timer->stop();
+    // The show leaves the screen at once; stopping the sound and writing the settings follow unseen.
+    for (const QPointer<QWidget>& cortina : cortinas_)
+        if (cortina)
+            cortina->hide();
+    platform::QuitarDePantalla(this);
     Form_Unload();
     evento->accept();
 }

@@ -153,6 +153,12 @@ bool Main(const QString& lineaComandos)
         return false;
     }
     const QString C = lineaComandos.trimmed();
+    // A show or a preview may be asked to end (by the screen-saver daemon) before its window exists:
+    // the request waits until the event loop runs and then unloads the window, which writes the
+    // settings, instead of ending the program on the spot.
+    const QString modo = C.left(2).toUpper();
+    if (modo == QLatin1String("/S") || modo == QLatin1String("/P"))
+        platform::AlPedirCierre([] {});
     platform::PonerTituloPrograma(kTituloSalvapantallas + QLatin1Char(' ') + C);
     // Asked of every copy, so that a running copy is known to the next one whatever its mode.
     const bool otraCopia = platform::OtraCopiaEnEjecucion();

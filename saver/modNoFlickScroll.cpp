@@ -20,15 +20,36 @@ qint64 CuadrosMostrados = 0;
 
 namespace {
 
-// The snapshot of the background under the text area, and the rectangle it was taken for.
+// The snapshot of the background under the text area, and the rectangle it was taken for. It shares
+// the background buffer's pixels (no copy): the buffer is never drawn into once built, and a rebuilt
+// buffer is a new image, so the snapshot keeps showing the old one until it is taken again.
 QImage fondoTexto;
 QRect rectFondoTexto;
+
+// The snapshot's pixels as an image of their own size, without copying them.
+QImage Vista_Fondo_Texto()
+{
+    const QRect parte = rectFondoTexto.intersected(fondoTexto.rect());
+    if (fondoTexto.isNull() || parte.isEmpty())
+        return {};
+    return QImage(fondoTexto.constScanLine(parte.top()) + qsizetype(parte.left()) * 4, parte.width(),
+                  parte.height(), fondoTexto.bytesPerLine(), fondoTexto.format());
+}
 qint64 origenFondoTexto = 0; // the buffer's cache key when the snapshot was taken
 qint64 versionFondoTexto = 0;
 
-// The line font is kept between steps.
-QFont fuenteRenglon;
-QString claveFuenteRenglon;
+// What the window's font gives the motion, kept between steps and measured again only when the font
+// or the display's resolution changes: the line height and the font the lines are drawn in.
+struct MedidasTexto
+{
+    QFont base;
+    int dpi = 0;
+    double ty = 0;
+    double altoTwips = 0; // one line of text
+    QFont renglon;        // the font of Dibujar_Renglon
+    qint64 version = 0;   // changes with every new measure
+};
+MedidasTexto medidas;
 
 // A line drawn once: only the part of it that holds ink, and where that part sits in the line's box.
 // Drawing text is most of the cost of a step, and a line looks the same at every position, so each
@@ -40,7 +61,17 @@ struct RenglonDibujado
     quint32 tintaEnServidor = 0; // the same ink held by the display server, when it composes
 };
 QHash<int, RenglonDibujado> renglonesDibujados;
-QString claveRenglonesDibujados;
+// What the kept lines were drawn for.
+struct ClaveRenglones
+{
+    qint64 renglones = -1;
+    qint64 fuente = -1;
+    int alineacion = 0;
+    int ancho = 0;
+    double alto = 0;
+    bool operator==(const ClaveRenglones&) const = default;
+};
+ClaveRenglones claveRenglonesDibujados;
 
 // The frame on the window: its area, its colour when there is no snapshot, and the ink of each line in
 // sight with the rectangle it covers (relative to the area). Painting the window's text area puts the
@@ -88,29 +119,33 @@ QRect Rect(const platform::Rectangulo& r)
     return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
 }
 
-// Height of one line of text in the window's font, in twips.
-double Alto_Renglon_Twips(const frmSSaver& ventana)
-{
-    return QFontMetrics(ventana.FuenteTexto()).height() * ventana.ty();
-}
-
-// The font a line is drawn in: the window's face, weight and slant at a character height of
-// dots-per-inch x points / 72 pixels.
-const QFont& Fuente_Renglon(const frmSSaver& ventana)
+const MedidasTexto& Medidas_Texto(const frmSSaver& ventana)
 {
     const QFont base = ventana.FuenteTexto();
-    const int alto = static_cast<int>(Redondear(ventana.logicalDpiY() * base.pointSizeF() / 72.0));
-    const QString clave = base.toString() + QLatin1Char('/') + QString::number(alto);
-    if (clave != claveFuenteRenglon) {
-        fuenteRenglon = QFont(base.family().left(31));
-        fuenteRenglon.setPixelSize(qMax(1, alto));
-        fuenteRenglon.setBold(base.bold());
-        fuenteRenglon.setItalic(base.italic());
-        fuenteRenglon.setUnderline(base.underline());
-        fuenteRenglon.setStrikeOut(base.strikeOut());
-        claveFuenteRenglon = clave;
-    }
-    return fuenteRenglon;
+    const int dpi = ventana.logicalDpiY();
+    if (medidas.version != 0 && dpi == medidas.dpi && ventana.ty() == medidas.ty && base == medidas.base)
+        return medidas;
+    medidas.base = base;
+    medidas.dpi = dpi;
+    medidas.ty = ventana.ty();
+    // Height of one line of text in the window's font, in twips.
+    medidas.altoTwips = QFontMetrics(base).height() * ventana.ty();
+    // The font a line is drawn in: the window's face, weight and slant at a character height of
+    // dots-per-inch x points / 72 pixels.
+    const int alto = static_cast<int>(Redondear(dpi * base.pointSizeF() / 72.0));
+    medidas.renglon = QFont(base.family().left(31));
+    medidas.renglon.setPixelSize(qMax(1, alto));
+    medidas.renglon.setBold(base.bold());
+    medidas.renglon.setItalic(base.italic());
+    medidas.renglon.setUnderline(base.underline());
+    medidas.renglon.setStrikeOut(base.strikeOut());
+    ++medidas.version;
+    return medidas;
+}
+
+double Alto_Renglon_Twips(const frmSSaver& ventana)
+{
+    return Medidas_Texto(ventana).altoTwips;
 }
 
 qint32 Posicion_Inicial(const platform::Rectangulo& area, const frmSSaver& ventana)
@@ -156,7 +191,7 @@ RenglonDibujado Dibujar_Renglon_Una_Vez(frmSSaver& ventana, int d, int alineacio
 }
 
 void Quitar_Tintas_Del_Servidor(const QHash<int, RenglonDibujado>& renglones,
-                                 const QHash<int, RenglonDibujado>& quedan = {})
+                                const QHash<int, RenglonDibujado>& quedan = {})
 {
     if (!servidor)
         return;
@@ -221,7 +256,7 @@ void Liberar_Composicion()
     // The inks belong to the server that is going away: the lines are drawn again when needed.
     Quitar_Tintas_Del_Servidor(renglonesDibujados);
     renglonesDibujados.clear();
-    claveRenglonesDibujados.clear();
+    claveRenglonesDibujados = {};
     vigiaExposicion.reset();
     recomposicionPendiente = false;
     servidor.reset();
@@ -253,6 +288,23 @@ void Mover_Texto(frmSSaver& ventana, const platform::Rectangulo& area, qint16 pa
     Mostrar_Tesvo(0);
 }
 
+int Pasos_Sin_Cambio(const frmSSaver& ventana, qint16 paso, int maximo)
+{
+    if (!MovimientoIniciado || !cuadro.existe)
+        return 0;
+    // The same tests as Mover_Texto: a step draws the frame at its position, then moves on while the
+    // text is still (partly) in or below the area.
+    const double TH = Alto_Renglon_Twips(ventana);
+    const double fin = -((UltimoRenglon + 1) * TH);
+    qint32 p = PosY;
+    int pasos = 0;
+    while (pasos < maximo && static_cast<qint32>(Redondear(p / ventana.ty())) == mostrado.y && p >= fin) {
+        p -= paso;
+        ++pasos;
+    }
+    return pasos;
+}
+
 void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32 y, int alineacion)
 {
     const QRect zona = Rect(area);
@@ -261,18 +313,12 @@ void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32
         return;
     Preparar_Servidor(ventana, zona);
     if (servidor && fondoEnServidor != versionFondoTexto) {
-        servidor->PonerFondo(fondoTexto, ventana.palette().color(QPalette::Window));
+        servidor->PonerFondo(Vista_Fondo_Texto(), ventana.palette().color(QPalette::Window));
         fondoEnServidor = versionFondoTexto;
     }
     const double h = Alto_Renglon_Twips(ventana) / ventana.ty();
     const int altoRenglon = qMax(1, static_cast<int>(Redondear(h)));
-    Fuente_Renglon(ventana);
-    const QString clave = QStringLiteral("%1/%2/%3/%4/%5")
-                              .arg(VersionRenglones)
-                              .arg(claveFuenteRenglon)
-                              .arg(alineacion)
-                              .arg(zona.width())
-                              .arg(h);
+    const ClaveRenglones clave{VersionRenglones, Medidas_Texto(ventana).version, alineacion, zona.width(), h};
     if (clave != claveRenglonesDibujados) {
         Quitar_Tintas_Del_Servidor(renglonesDibujados);
         renglonesDibujados.clear();
@@ -337,7 +383,7 @@ void Dibujar_Renglon(frmSSaver& ventana, const QString& renglon, QPainter& cuadr
         alineacion == 2 ? Qt::AlignHCenter : (alineacion == 3 ? Qt::AlignRight : Qt::AlignLeft);
     cuadro.save();
     cuadro.setClipRect(rect);
-    cuadro.setFont(Fuente_Renglon(ventana));
+    cuadro.setFont(Medidas_Texto(ventana).renglon);
     cuadro.setPen(ventana.palette().color(QPalette::WindowText));
     cuadro.drawText(rect, static_cast<int>(horizontal | Qt::AlignTop | Qt::TextSingleLine), renglon);
     cuadro.restore();
@@ -357,7 +403,7 @@ void Tomar_Fondo_Texto(frmSSaver& ventana, const platform::Rectangulo& area)
     rectFondoTexto = zona;
     if (buffer.isNull())
         return;
-    fondoTexto = buffer.copy(zona);
+    fondoTexto = buffer.depth() == 32 ? buffer : buffer.convertToFormat(QImage::Format_RGB32);
     origenFondoTexto = buffer.cacheKey();
     ++versionFondoTexto;
 }
@@ -386,7 +432,7 @@ void Pintar_Cuadro(QPainter& pintor, const QRegion& zona)
         if (fondoTexto.isNull())
             pintor.fillRect(rect, cuadro.color);
         else
-            pintor.drawImage(rect.topLeft(), fondoTexto, enArea);
+            pintor.drawImage(rect.topLeft(), fondoTexto, enArea.translated(rectFondoTexto.topLeft()));
         for (const RenglonEnCuadro& renglon : cuadro.renglones)
             if (renglon.rect.intersects(enArea))
                 pintor.drawImage(renglon.rect.topLeft() + origen, renglon.dibujado.tinta);

@@ -24,6 +24,10 @@ extern bool MovimientoIniciado;
 // When the text has left the area it starts again (one tesvo only, or no tesvos) or the next tesvo is
 // shown. Alignment 1 left, 2 centred, 3 right.
 void Mover_Texto(frmSSaver& ventana, const platform::Rectangulo& area, qint16 paso, int alineacion);
+// How many of the next steps of `paso` twips (at most `maximo`) would each show the frame already on
+// the window and only move the text on: no pixel changes, no end of the text. The motion timer sleeps
+// through them and makes them up at its next tick.
+int Pasos_Sin_Cambio(const frmSSaver& ventana, qint16 paso, int maximo);
 // Composes the frame with line 0 at `y` pixels below the area's top and shows it.
 void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32 y, int alineacion);
 // Draws one line into the frame, in the window's text font and colour.

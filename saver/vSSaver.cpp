@@ -215,6 +215,13 @@ frmSSaver* ventanaShow = nullptr;
 // The state of the motion timer between ticks.
 qint64 ultimoTick = 0;
 bool primerTickHecho = false;
+// The motion's cadence: one step every 10 ms.
+constexpr int kIntervaloPaso = 10;
+// Steps that would change nothing on the screen are slept through, at most this many in a row, and
+// made up at the next tick: the text reaches the same positions at the same times, and the program
+// wakes only when a pixel moves.
+constexpr int kPasosDormidosMaximo = 50;
+int pasosPendientes = 0;
 
 const QString kFondoDeStock = QStringLiteral("gotasc.jpg");
 
@@ -290,6 +297,18 @@ void Poner_Foto(frmSSaver& ventana, Imagen& elemento, const QImage& foto, double
     elemento.show();
 }
 
+// A running timer restarts with a new interval; an unchanged one is left alone (restarting it at every
+// tick would cost a timer registration each time); a stopped one keeps the interval for its next start.
+void Poner_Intervalo(QTimer& timer, int ms)
+{
+    if (timer.interval() == ms)
+        return;
+    if (timer.isActive())
+        timer.start(ms);
+    else
+        timer.setInterval(ms);
+}
+
 void Primer_Tick(frmSSaver& ventana)
 {
     ventana.Timer2->stop();
@@ -319,7 +338,11 @@ void Tick_Movimiento(frmSSaver& ventana)
             ventana.repaint();
             Tomar_Fondo_Texto(ventana, AreaTexto);
         }
+        for (; pasosPendientes > 0; --pasosPendientes)
+            Mover_Texto(ventana, AreaTexto, paso, 1);
         Mover_Texto(ventana, AreaTexto, paso, 1);
+        pasosPendientes = Pasos_Sin_Cambio(ventana, paso, kPasosDormidosMaximo);
+        Poner_Intervalo(*ventana.ssTimer, kIntervaloPaso * (1 + pasosPendientes));
     }
     if (!ventana.Timer1->isActive())
         ventana.Timer1->start();
@@ -338,6 +361,10 @@ void Paginar(int paso)
         return;
     MovimientoIniciado = false;
     Mostrar_Tesvo(Tesvo_Vecino(Posiciones, Opciones.TesvoActual, paso));
+    // The new text starts from the bottom at the next step, not after steps the timer meant to sleep.
+    pasosPendientes = 0;
+    if (ventanaShow)
+        Poner_Intervalo(*ventanaShow->ssTimer, kIntervaloPaso);
 }
 
 } // namespace
@@ -347,6 +374,7 @@ void Conectar_Show(frmSSaver& ventana)
     ventanaShow = &ventana;
     ultimoTick = 0;
     primerTickHecho = false;
+    pasosPendientes = 0;
     MovimientoIniciado = false;
     QObject::connect(ventana.Timer2, &QTimer::timeout, &ventana, [&ventana] { Primer_Tick(ventana); });
     QObject::connect(ventana.ssTimer, &QTimer::timeout, &ventana, [&ventana] { Tick_Movimiento(ventana); });

@@ -22,11 +22,6 @@ template <typename T> T Numero(const QString& nombre)
     return Acotar<T>(Val(Buscar_Valor(nombre)));
 }
 
-void Grabar(Ambito ambito, const QString& nombre, const QString& texto)
-{
-    Grabar_Registro(ambito, kClaveAbisora, nombre, texto);
-}
-
 } // namespace
 
 QString Buscar_Valor(const QString& nombre)
@@ -85,20 +80,22 @@ void Cargar_Opciones()
 
 void Grabar_Opciones(Ambito ambito)
 {
-    Grabar(ambito, QStringLiteral("SizeLetra"), QString::number(Opciones.SizeLetra));
-    Grabar(ambito, QStringLiteral("FontItalic"), Flag(Opciones.FontItalic));
-    Grabar(ambito, QStringLiteral("FontBold"), Flag(Opciones.FontBold));
-    Grabar(ambito, QStringLiteral("FontName"), Opciones.FontName);
-    Grabar(ambito, QStringLiteral("TesvoAMostrar"), QString::number(Opciones.TesvoAMostrar));
-    Grabar(ambito, QStringLiteral("Rotacion"), QString::number(Opciones.Rotacion));
-    Grabar(ambito, QStringLiteral("OrdenRotacion"), QString::number(Opciones.OrdenRotacion));
-    Grabar(ambito, QStringLiteral("VelocMov"), QString::number(Opciones.VelocMov));
-    Grabar(ambito, QStringLiteral("Fondo"), QString::number(Opciones.Fondo));
-    Grabar(ambito, QStringLiteral("HabilitarSonidos"), Flag(Opciones.HabilitarSonidos));
-    Grabar(ambito, QStringLiteral("AgrandarFotos"), Flag(Opciones.AgrandarFotos));
-    Grabar(ambito, QStringLiteral("FondoTile"), Flag(Opciones.FondoTile));
-    Grabar(ambito, QStringLiteral("LimpiarFondo"), Flag(Opciones.LimpiarFondo));
-    Grabar(ambito, QStringLiteral("TesvoActual"), QString::number(Opciones.TesvoActual));
+    // One write of the store for all the values, in their order.
+    Grabar_Registros(ambito, kClaveAbisora,
+                     {{QStringLiteral("SizeLetra"), QString::number(Opciones.SizeLetra)},
+                      {QStringLiteral("FontItalic"), Flag(Opciones.FontItalic)},
+                      {QStringLiteral("FontBold"), Flag(Opciones.FontBold)},
+                      {QStringLiteral("FontName"), Opciones.FontName},
+                      {QStringLiteral("TesvoAMostrar"), QString::number(Opciones.TesvoAMostrar)},
+                      {QStringLiteral("Rotacion"), QString::number(Opciones.Rotacion)},
+                      {QStringLiteral("OrdenRotacion"), QString::number(Opciones.OrdenRotacion)},
+                      {QStringLiteral("VelocMov"), QString::number(Opciones.VelocMov)},
+                      {QStringLiteral("Fondo"), QString::number(Opciones.Fondo)},
+                      {QStringLiteral("HabilitarSonidos"), Flag(Opciones.HabilitarSonidos)},
+                      {QStringLiteral("AgrandarFotos"), Flag(Opciones.AgrandarFotos)},
+                      {QStringLiteral("FondoTile"), Flag(Opciones.FondoTile)},
+                      {QStringLiteral("LimpiarFondo"), Flag(Opciones.LimpiarFondo)},
+                      {QStringLiteral("TesvoActual"), QString::number(Opciones.TesvoActual)}});
 }
 
 void Cargar_Opciones_Conexion()
@@ -112,11 +109,13 @@ void Cargar_Opciones_Conexion()
 
 void Grabar_Opciones_Conexion(Ambito ambito)
 {
-    Grabar(ambito, QStringLiteral("ProxyName"), Opciones.ProxyName);
-    Grabar(ambito, QStringLiteral("ProxyPort"), QString::number(Opciones.ProxyPort));
-    Grabar(ambito, QStringLiteral("Proxy"), Flag(Opciones.Proxy));
-    Grabar(ambito, QStringLiteral("DLArchivos"), Flag(Opciones.DLArchivos));
-    Grabar(ambito, QStringLiteral("Conectarse_a_Internet"), QString::number(Opciones.Conectarse_a_Internet));
+    Grabar_Registros(
+        ambito, kClaveAbisora,
+        {{QStringLiteral("ProxyName"), Opciones.ProxyName},
+         {QStringLiteral("ProxyPort"), QString::number(Opciones.ProxyPort)},
+         {QStringLiteral("Proxy"), Flag(Opciones.Proxy)},
+         {QStringLiteral("DLArchivos"), Flag(Opciones.DLArchivos)},
+         {QStringLiteral("Conectarse_a_Internet"), QString::number(Opciones.Conectarse_a_Internet)}});
 }
 
 void Cargar_Directorio_Archivos()

@@ -28,7 +28,24 @@ bool Leer_Registro(Ambito ambito, const QString& clave, const QString& nombre, Q
     return true;
 }
 
+namespace {
+// An empty text is never stored: it is written as one blank.
+QString Texto_A_Grabar(const QString& texto)
+{
+    return texto.isEmpty() ? QStringLiteral(" ") : texto;
+}
+} // namespace
+
 bool Grabar_Registro(Ambito ambito, const QString& clave, const QString& nombre, const QString& texto)
 {
-    return platform::GrabarValor(ambito, clave, nombre, texto.isEmpty() ? QStringLiteral(" ") : texto);
+    return platform::GrabarValor(ambito, clave, nombre, Texto_A_Grabar(texto));
+}
+
+bool Grabar_Registros(Ambito ambito, const QString& clave, const QList<std::pair<QString, QString>>& valores)
+{
+    QList<std::pair<QString, QString>> guardados;
+    guardados.reserve(valores.size());
+    for (const auto& [nombre, texto] : valores)
+        guardados.append({nombre, Texto_A_Grabar(texto)});
+    return platform::GrabarValores(ambito, clave, guardados);
 }

@@ -18,3 +18,6 @@ bool Leer_Registro(Ambito ambito, const QString& clave, const QString& nombre, Q
 
 // Stores `texto` as a string value, creating the key as needed; an empty text is stored as one blank.
 bool Grabar_Registro(Ambito ambito, const QString& clave, const QString& nombre, const QString& texto);
+
+// Stores several values of one key in one write of the store, each as Grabar_Registro would store it.
+bool Grabar_Registros(Ambito ambito, const QString& clave, const QList<std::pair<QString, QString>>& valores);

@@ -79,11 +79,18 @@ ValorGuardado LeerValor(Ambito ambito, const QString& clave, const QString& nomb
 
 bool GrabarValor(Ambito ambito, const QString& clave, const QString& nombre, const QString& texto)
 {
+    return GrabarValores(ambito, clave, {{nombre, texto}});
+}
+
+bool GrabarValores(Ambito ambito, const QString& clave, const QList<std::pair<QString, QString>>& valores)
+{
     const QString archivo = UbicacionClave(ambito, clave);
     if (!QDir().mkpath(QFileInfo(archivo).absolutePath()))
         return false;
+    // One sync: one lock, one temporary file and one rename for all the values.
     QSettings ajustes(archivo, QSettings::IniFormat);
-    ajustes.setValue(nombre, texto);
+    for (const auto& [nombre, texto] : valores)
+        ajustes.setValue(nombre, texto);
     ajustes.sync();
     return ajustes.status() == QSettings::NoError;
 }

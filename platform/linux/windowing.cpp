@@ -142,6 +142,17 @@ void MostrarPreparada(QWidget* ventana)
     ventana->activateWindow();
 }
 
+void QuitarDePantalla(QWidget* ventana)
+{
+    if (!ventana)
+        return;
+    ventana->hide();
+    // The unmap request waits in the connection's buffer until the event loop runs again; flushed
+    // here, the server takes the window away while the program still winds down.
+    if (xcb_connection_t* conexion = ConexionX11())
+        xcb_flush(conexion);
+}
+
 namespace {
 
 // Watches foreign windows for their destruction.

@@ -1,7 +1,7 @@
 // Frames composed by the X server with the RENDER extension: the background and each line's ink live in
 // server pixmaps, a frame is composed into a back pixmap and copied onto the window.
-#include "platform/windowing.h"
 #include "platform/linux/conexion_x11.h"
+#include "platform/windowing.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -38,13 +38,14 @@ struct Formatos
 {
     xcb_render_pictformat_t ventana = 0;
     xcb_render_pictformat_t argb = 0;
+    xcb_render_pictformat_t a8 = 0; // alpha only, 8 bits
 };
 
 Formatos Buscar_Formatos(xcb_connection_t* c, xcb_visualid_t visual)
 {
     Formatos f;
     auto r = Preguntar<xcb_render_query_pict_formats_reply_t>(c, xcb_render_query_pict_formats(c),
-                                                               xcb_render_query_pict_formats_reply);
+                                                              xcb_render_query_pict_formats_reply);
     if (!r)
         return f;
     xcb_render_pictforminfo_iterator_t i = xcb_render_query_pict_formats_formats_iterator(r.get());
@@ -55,6 +56,9 @@ Formatos Buscar_Formatos(xcb_connection_t* c, xcb_visualid_t visual)
             p.direct.green_shift == 8 && p.direct.green_mask == 0xff && p.direct.blue_shift == 0 &&
             p.direct.blue_mask == 0xff)
             f.argb = p.id;
+        if (p.type == XCB_RENDER_PICT_TYPE_DIRECT && p.depth == 8 && p.direct.alpha_mask == 0xff &&
+            p.direct.red_mask == 0 && p.direct.green_mask == 0 && p.direct.blue_mask == 0)
+            f.a8 = p.id;
     }
     xcb_render_pictscreen_iterator_t s = xcb_render_query_pict_formats_screens_iterator(r.get());
     for (; s.rem; xcb_render_pictscreen_next(&s)) {
@@ -69,12 +73,34 @@ Formatos Buscar_Formatos(xcb_connection_t* c, xcb_visualid_t visual)
     return f;
 }
 
+// True when the server keeps the pixels of 8-bit images in 8 bits.
+bool Pixeles8(const xcb_setup_t* setup)
+{
+    xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup);
+    for (; f.rem; xcb_format_next(&f))
+        if (f.data->depth == 8)
+            return f.data->bits_per_pixel == 8 && f.data->scanline_pad == 32;
+    return false;
+}
+
+// True when every pixel of a premultiplied image is black, however transparent.
+bool Es_Negra(const QImage& imagen)
+{
+    for (int y = 0; y < imagen.height(); ++y) {
+        const auto* fila = reinterpret_cast<const QRgb*>(imagen.constScanLine(y));
+        for (int x = 0; x < imagen.width(); ++x)
+            if ((fila[x] & 0x00ffffffu) != 0)
+                return false;
+    }
+    return true;
+}
+
 std::vector<xcb_rectangle_t> Rectangulos(const QRegion& region)
 {
     std::vector<xcb_rectangle_t> lista;
     for (const QRect& r : region)
-        lista.push_back({static_cast<qint16>(r.x()), static_cast<qint16>(r.y()), static_cast<quint16>(r.width()),
-                         static_cast<quint16>(r.height())});
+        lista.push_back({static_cast<qint16>(r.x()), static_cast<qint16>(r.y()),
+                         static_cast<quint16>(r.width()), static_cast<quint16>(r.height())});
     return lista;
 }
 
@@ -98,20 +124,25 @@ struct ComposicionEnServidor::Datos
         xcb_pixmap_t pixmap = 0;
         xcb_render_picture_t imagen = 0;
         QSize tamano;
+        // Black ink (the show's text) is kept as its alpha alone, a quarter of the size, and composed
+        // as black through it: the server's cheapest way to put text over a picture.
+        bool negra = false;
     };
     std::map<quint32, Tinta> tintas;
 
     // The server's resources are freed only while the connection they belong to is still open.
     bool Vigente() const { return c && ConexionX11() == c; }
 
-    // Puts 32-bit pixels into a pixmap, in strips that fit the largest request the server takes.
+    // Puts the pixels of an image (32-bit, or 8-bit alpha) into a pixmap, in strips that fit the
+    // largest request the server takes, each row padded to 32 bits as the server wants it.
     void Subir(xcb_pixmap_t destino, quint8 prof, const QImage& imagen)
     {
         // A graphics context of the pixmap's own depth, with no clipping, for this upload only.
         const xcb_gcontext_t gc = xcb_generate_id(c);
         xcb_create_gc(c, gc, destino, 0, nullptr);
         const quint32 maximo = xcb_get_maximum_request_length(c) * 4;
-        const qsizetype fila = imagen.width() * 4;
+        // A row of pixels padded to 32 bits (the image may be a view into a wider one).
+        const qsizetype fila = (qsizetype(imagen.width()) * imagen.depth() / 8 + 3) & ~qsizetype(3);
         const int filasPorPedido = qMax<qsizetype>(1, (maximo - 64) / qMax<qsizetype>(1, fila));
         for (int y = 0; y < imagen.height(); y += filasPorPedido) {
             const int filas = qMin(filasPorPedido, imagen.height() - y);
@@ -134,6 +165,16 @@ struct ComposicionEnServidor::Datos
         imagenFondo = 0;
         fondo = 0;
     }
+
+    xcb_render_picture_t negro = 0;
+    xcb_render_picture_t Negro()
+    {
+        if (!negro) {
+            negro = xcb_generate_id(c);
+            xcb_render_create_solid_fill(c, negro, {0, 0, 0, 0xffff});
+        }
+        return negro;
+    }
 };
 
 std::unique_ptr<ComposicionEnServidor> ComposicionEnServidor::Crear(const QWidget* ventana, const QRect& area)
@@ -141,12 +182,16 @@ std::unique_ptr<ComposicionEnServidor> ComposicionEnServidor::Crear(const QWidge
     xcb_connection_t* c = ConexionX11();
     if (!c || !ventana || area.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
+    // For measurements: ABISORA_COMPOSICION=cliente has every frame composed here and put on the
+    // window as one image, as on a display without the RENDER extension.
+    if (qEnvironmentVariable("ABISORA_COMPOSICION") == QLatin1String("cliente"))
+        return nullptr;
     const xcb_query_extension_reply_t* render = xcb_get_extension_data(c, &xcb_render_id);
     if (!render || !render->present)
         return nullptr;
     const auto id = static_cast<xcb_window_t>(ventana->winId());
     auto atributos = Preguntar<xcb_get_window_attributes_reply_t>(c, xcb_get_window_attributes(c, id),
-                                                                   xcb_get_window_attributes_reply);
+                                                                  xcb_get_window_attributes_reply);
     auto geometria = Preguntar<xcb_get_geometry_reply_t>(c, xcb_get_geometry(c, id), xcb_get_geometry_reply);
     const xcb_setup_t* setup = xcb_get_setup(c);
     // Images are handed over as Qt keeps them in memory: 32-bit words, least significant byte first.
@@ -183,6 +228,8 @@ ComposicionEnServidor::~ComposicionEnServidor()
         xcb_free_pixmap(d->c, tinta.pixmap);
     }
     d->Liberar_Fondo();
+    if (d->negro)
+        xcb_render_free_picture(d->c, d->negro);
     xcb_render_free_picture(d->c, d->imagenTrasera);
     xcb_free_pixmap(d->c, d->trasero);
     xcb_free_gc(d->c, d->gc);
@@ -217,11 +264,25 @@ quint32 ComposicionEnServidor::AgregarTinta(const QImage& tinta)
     const QImage imagen = tinta.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     Datos::Tinta t;
     t.tamano = imagen.size();
+    t.negra = d->formatos.a8 != 0 && Pixeles8(xcb_get_setup(d->c)) && Es_Negra(imagen);
     t.pixmap = xcb_generate_id(d->c);
-    xcb_create_pixmap(d->c, 32, t.pixmap, d->ventana, imagen.width(), imagen.height());
-    d->Subir(t.pixmap, 32, imagen);
     t.imagen = xcb_generate_id(d->c);
-    xcb_render_create_picture(d->c, t.imagen, t.pixmap, d->formatos.argb, 0, nullptr);
+    if (t.negra) {
+        QImage paso(imagen.size(), QImage::Format_Alpha8);
+        for (int y = 0; y < imagen.height(); ++y) {
+            const auto* de = reinterpret_cast<const QRgb*>(imagen.constScanLine(y));
+            uchar* a = paso.scanLine(y);
+            for (int x = 0; x < imagen.width(); ++x)
+                a[x] = static_cast<uchar>(qAlpha(de[x]));
+        }
+        xcb_create_pixmap(d->c, 8, t.pixmap, d->ventana, paso.width(), paso.height());
+        d->Subir(t.pixmap, 8, paso);
+        xcb_render_create_picture(d->c, t.imagen, t.pixmap, d->formatos.a8, 0, nullptr);
+    } else {
+        xcb_create_pixmap(d->c, 32, t.pixmap, d->ventana, imagen.width(), imagen.height());
+        d->Subir(t.pixmap, 32, imagen);
+        xcb_render_create_picture(d->c, t.imagen, t.pixmap, d->formatos.argb, 0, nullptr);
+    }
     d->tintas[t.imagen] = t;
     return t.imagen;
 }
@@ -245,8 +306,8 @@ void ComposicionEnServidor::Componer(const QRegion& cambio, const std::vector<Ti
     const std::vector<xcb_rectangle_t> rects = Rectangulos(zona);
     xcb_render_set_picture_clip_rectangles(d->c, d->imagenTrasera, 0, 0, rects.size(), rects.data());
     if (d->imagenFondo)
-        xcb_render_composite(d->c, XCB_RENDER_PICT_OP_SRC, d->imagenFondo, XCB_NONE, d->imagenTrasera, caja.x(),
-                             caja.y(), 0, 0, caja.x(), caja.y(), caja.width(), caja.height());
+        xcb_render_composite(d->c, XCB_RENDER_PICT_OP_SRC, d->imagenFondo, XCB_NONE, d->imagenTrasera,
+                             caja.x(), caja.y(), 0, 0, caja.x(), caja.y(), caja.width(), caja.height());
     else
         xcb_render_fill_rectangles(d->c, XCB_RENDER_PICT_OP_SRC, d->imagenTrasera, d->color, rects.size(),
                                    rects.data());
@@ -254,9 +315,14 @@ void ComposicionEnServidor::Componer(const QRegion& cambio, const std::vector<Ti
         const auto t = d->tintas.find(colocada.tinta);
         if (t == d->tintas.end() || !caja.intersects(QRect(colocada.lugar, t->second.tamano)))
             continue;
-        xcb_render_composite(d->c, XCB_RENDER_PICT_OP_OVER, t->second.imagen, XCB_NONE, d->imagenTrasera, 0, 0, 0,
-                             0, colocada.lugar.x(), colocada.lugar.y(), t->second.tamano.width(),
-                             t->second.tamano.height());
+        if (t->second.negra)
+            xcb_render_composite(d->c, XCB_RENDER_PICT_OP_OVER, d->Negro(), t->second.imagen,
+                                 d->imagenTrasera, 0, 0, 0, 0, colocada.lugar.x(), colocada.lugar.y(),
+                                 t->second.tamano.width(), t->second.tamano.height());
+        else
+            xcb_render_composite(d->c, XCB_RENDER_PICT_OP_OVER, t->second.imagen, XCB_NONE, d->imagenTrasera,
+                                 0, 0, 0, 0, colocada.lugar.x(), colocada.lugar.y(), t->second.tamano.width(),
+                                 t->second.tamano.height());
     }
     // The frame goes onto the window in one copy, limited to what changed (the same rectangles, placed
     // at the area's corner).

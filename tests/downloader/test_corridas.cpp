@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -242,6 +243,47 @@ TEST_F(Corrida, ClosingBoxEndsTheProgramAndDialledLineIsHungUp)
     EXPECT_EQ(prueba.internet.Cuantas(QStringLiteral("Colgar")), 1);
     EXPECT_FALSE(Marcado);
     EXPECT_EQ(vista.terminado, 1);
+}
+
+// The pictures of a page travel together; the files folder and the catalogue at the end are those of a
+// run that fetches one file at a time, for each run type, against the sample site.
+TEST(CorridaJunta, EndsAsTheOneFileAtATimeRun)
+{
+    PruebaDescargador prueba;
+    Registro vista;
+    struct Resultado
+    {
+        QStringList archivos;
+        QStringList catalogo;
+        std::map<QString, QByteArray> contenidos;
+        int conexiones = 0; // connections the server accepted
+    };
+    auto correr = [&](int conexiones) {
+        QDir(prueba.archivos).removeRecursively();
+        QDir().mkpath(prueba.archivos);
+        platform::AjustesDescarga ajustes = platform::AjustesDescargaActuales();
+        ajustes.conexiones = conexiones;
+        platform::FijarAjustesDescarga(ajustes);
+        platform::CerrarConexionesDescarga();
+        const int antes = prueba.servidor->Conexiones();
+        Bajar_Tesvos(ModoDescarga::Nuevos);
+        Bajar_Tesvos(ModoDescarga::Todos);
+        Resultado r;
+        r.conexiones = prueba.servidor->Conexiones() - antes;
+        r.archivos = ArchivosBajo(prueba.archivos);
+        r.catalogo = prueba.LineasCatalogo();
+        for (const QString& archivo : r.archivos)
+            r.contenidos[archivo] = LeerArchivo(prueba.EnArchivos(archivo));
+        return r;
+    };
+    const Resultado uno = correr(1);
+    const Resultado juntos = correr(4);
+    ASSERT_GT(uno.archivos.size(), 10);
+    EXPECT_EQ(juntos.archivos, uno.archivos);
+    EXPECT_EQ(juntos.catalogo, uno.catalogo);
+    EXPECT_TRUE(juntos.contenidos == uno.contenidos);
+    EXPECT_EQ(uno.conexiones, 1);
+    EXPECT_GT(juntos.conexiones, 1);
 }
 
 TEST(GrupoDeTesvos, FoldersOfTen)

@@ -5,6 +5,7 @@
 #include "downloader/BasHalvex.h"
 #include "downloader/Corridas.h"
 #include "downloader/Cosecha.h"
+#include "platform/internet.h"
 #include "shared/Opciones.h"
 
 #include <QDir>
@@ -53,8 +54,9 @@ struct CasoNombre
 {
     const char* nombre;
     int numero;
-    QString enSitio;                  // the only name the site serves
-    std::vector<std::string> pedidos; // the page names asked for, in order
+    QStringList enSitio;              // the names the site serves
+    QString pagina;                   // the name that becomes the page
+    std::vector<std::string> pedidos; // the page names asked for one at a time, in order
 };
 void PrintTo(const CasoNombre& caso, std::ostream* os)
 {
@@ -65,26 +67,47 @@ class NombreDePagina : public Cosecha, public ::testing::WithParamInterface<Caso
 {
 };
 
+// One at a time the names go from the fewest digits up to three and stop at the first the site has;
+// asked together, the same name becomes the page and the cache holds only that one.
 TEST_P(NombreDePagina, NamesAreTriedFromFewestDigitsUpToThree)
 {
     const CasoNombre& caso = GetParam();
-    prueba.EnSitio(Grupo(caso.numero) + QLatin1Char('/') + caso.enSitio,
-                   HtmlTesvo(QStringLiteral("Mero"), {}));
-    EXPECT_TRUE(Procesar(caso.numero));
-    std::vector<std::string> esperados;
-    for (const std::string& nombre : caso.pedidos)
-        esperados.push_back("/" + Grupo(caso.numero).toStdString() + "/" + nombre);
-    EXPECT_EQ(PedidosDePaginas(), esperados);
-    EXPECT_TRUE(QFile::exists(prueba.EnArchivos(Grupo(caso.numero) + QLatin1Char('/') + caso.enSitio)));
-    EXPECT_EQ(CantTesvos, 1);
+    for (const QString& nombre : caso.enSitio)
+        prueba.EnSitio(Grupo(caso.numero) + QLatin1Char('/') + nombre, HtmlTesvo(QStringLiteral("Mero"), {}));
+    for (const int conexiones : {1, 4}) {
+        QDir(prueba.archivos).removeRecursively();
+        QDir().mkpath(prueba.archivos);
+        prueba.servidor->BorrarPedidos();
+        CantTesvos = 0;
+        platform::AjustesDescarga ajustes = platform::AjustesDescargaActuales();
+        ajustes.conexiones = conexiones;
+        platform::FijarAjustesDescarga(ajustes);
+        EXPECT_TRUE(Procesar(caso.numero));
+        if (conexiones == 1) {
+            std::vector<std::string> esperados;
+            for (const std::string& nombre : caso.pedidos)
+                esperados.push_back("/" + Grupo(caso.numero).toStdString() + "/" + nombre);
+            EXPECT_EQ(PedidosDePaginas(), esperados);
+        }
+        EXPECT_EQ(
+            ArchivosBajo(prueba.archivos),
+            (QStringList{QStringLiteral("Abisora.ini"), Grupo(caso.numero) + QLatin1Char('/') + caso.pagina}))
+            << conexiones;
+        EXPECT_EQ(CantTesvos, 1);
+    }
 }
 
 const CasoNombre kNombres[] = {
-    {"OneDigitPlain", 5, "tesvo5.htm", {"tesvo5.htm"}},
-    {"OneDigitTwoZeros", 5, "tesvo005.htm", {"tesvo5.htm", "tesvo05.htm", "tesvo005.htm"}},
-    {"OneDigitOneZero", 5, "tesvo05.htm", {"tesvo5.htm", "tesvo05.htm"}},
-    {"TwoDigitsWithZero", 42, "tesvo042.htm", {"tesvo42.htm", "tesvo042.htm"}},
-    {"ThreeDigits", 123, "tesvo123.htm", {"tesvo123.htm"}},
+    {"OneDigitPlain", 5, {"tesvo5.htm"}, "tesvo5.htm", {"tesvo5.htm"}},
+    {"OneDigitTwoZeros", 5, {"tesvo005.htm"}, "tesvo005.htm", {"tesvo5.htm", "tesvo05.htm", "tesvo005.htm"}},
+    {"OneDigitOneZero", 5, {"tesvo05.htm"}, "tesvo05.htm", {"tesvo5.htm", "tesvo05.htm"}},
+    {"SeveralNamesTheFewestDigitsWin",
+     5,
+     {"tesvo005.htm", "tesvo05.htm"},
+     "tesvo05.htm",
+     {"tesvo5.htm", "tesvo05.htm"}},
+    {"TwoDigitsWithZero", 42, {"tesvo042.htm"}, "tesvo042.htm", {"tesvo42.htm", "tesvo042.htm"}},
+    {"ThreeDigits", 123, {"tesvo123.htm"}, "tesvo123.htm", {"tesvo123.htm"}},
 };
 INSTANTIATE_TEST_SUITE_P(Cosecha, NombreDePagina, ::testing::ValuesIn(kNombres),
                          [](const auto& info) { return std::string(info.param.nombre); });
@@ -241,8 +264,9 @@ TEST_F(Cosecha, HostileReferencesNeverLeaveTheFilesFolder)
     prueba.EnSitio(Grupo(9) + QStringLiteral("/tesvo9.htm"),
                    HtmlTesvo(QStringLiteral("Tiburón"), hostiles, QStringLiteral("../../../fondo.jpg")));
     EXPECT_TRUE(Procesar(9));
-    EXPECT_EQ(PedidosDePaginas(), std::vector<std::string>{"/" + Grupo(9).toStdString() + "/tesvo9.htm"});
-    EXPECT_EQ(prueba.Pedidos().size(), 1u);
+    // Only page names are asked for, never a picture.
+    EXPECT_EQ(PedidosDePaginas().front(), "/" + Grupo(9).toStdString() + "/tesvo9.htm");
+    EXPECT_EQ(prueba.Pedidos().size(), PedidosDePaginas().size());
     EXPECT_EQ(Valor(9, QStringLiteral("FaltanArchivos")), "V");
     QStringList fuera = ArchivosBajo(prueba.temporal.path());
     fuera.removeIf([](const QString& r) {

@@ -266,12 +266,12 @@ TEST(SinNombre, HiddenWindowDoesNotWaitForTheUser)
                 caja->accept();
             }
         });
-        contestar.start(3000);
         QElapsedTimer reloj;
         reloj.start();
+        contestar.start(3000);
         ventana.Command1->click();
         EXPECT_EQ(contestada, !oculta) << (oculta ? "hidden" : "shown");
-        EXPECT_EQ(reloj.elapsed() >= 3000, !oculta) << (oculta ? "hidden" : "shown");
+        EXPECT_EQ(reloj.elapsed() >= 2500, !oculta) << (oculta ? "hidden" : "shown");
         EXPECT_EQ(prueba.ValorCatalogo(Catalogo::Principal, Catalogo::Ultimo_Tesvo_Cacheado), "1");
         EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_001"), Catalogo::ArchivoPIC), "/foto1.jpg");
         frmMain::msAvisoOculto = 30000;

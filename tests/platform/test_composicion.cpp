@@ -22,12 +22,14 @@ QImage Fondo(QSize tamano)
     QImage imagen(tamano, QImage::Format_RGB32);
     for (int y = 0; y < tamano.height(); ++y)
         for (int x = 0; x < tamano.width(); ++x)
-            imagen.setPixel(x, y, qRgb(x * 255 / tamano.width(), y * 255 / tamano.height(), (x * 7 + y) % 256));
+            imagen.setPixel(x, y,
+                            qRgb(x * 255 / tamano.width(), y * 255 / tamano.height(), (x * 7 + y) % 256));
     return imagen;
 }
 
-// Anti-aliased text and a half-transparent band: every degree of transparency.
-QImage Tinta()
+// Anti-aliased text and a half-transparent band: every degree of transparency. Black ink, as the show
+// draws its text, is composed by the server in a way of its own.
+QImage Tinta(bool negra)
 {
     QImage imagen(90, 30, QImage::Format_ARGB32_Premultiplied);
     imagen.fill(Qt::transparent);
@@ -36,9 +38,9 @@ QImage Tinta()
     QFont fuente;
     fuente.setPixelSize(22);
     pintor.setFont(fuente);
-    pintor.setPen(QColor(10, 20, 90));
+    pintor.setPen(negra ? QColor(Qt::black) : QColor(10, 20, 90));
     pintor.drawText(imagen.rect(), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Mar @"));
-    pintor.fillRect(QRect(0, 24, 90, 6), QColor(200, 40, 40, 128));
+    pintor.fillRect(QRect(0, 24, 90, 6), negra ? QColor(0, 0, 0, 128) : QColor(200, 40, 40, 128));
     return imagen;
 }
 
@@ -94,8 +96,10 @@ TEST(ComposicionEnServidor, FramesOnTheScreenMatchTheSameFramesPaintedHere)
         entorno.insert(QString::fromLatin1(kEnX), QStringLiteral("1"));
         copia.setProcessEnvironment(entorno);
         copia.setProcessChannelMode(QProcess::MergedChannels);
-        copia.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ComposicionEnServidor.FramesOnTheScreenMatchTheSameFramesPaintedHere")});
+        copia.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral(
+                "--gtest_filter=ComposicionEnServidor.FramesOnTheScreenMatchTheSameFramesPaintedHere")});
         ASSERT_TRUE(copia.waitForFinished(60000));
         const QByteArray salida = copia.readAll();
         EXPECT_EQ(copia.exitCode(), 0) << salida.constData();
@@ -120,49 +124,62 @@ TEST(ComposicionEnServidor, FramesOnTheScreenMatchTheSameFramesPaintedHere)
             .convertToFormat(QImage::Format_RGB32);
     };
 
-    auto servidor = platform::ComposicionEnServidor::Crear(&ventana, area);
-    ASSERT_NE(servidor, nullptr);
-    EXPECT_EQ(servidor->Area(), area);
-    const QImage fondo = Fondo(area.size());
-    const QImage tinta = Tinta();
-    servidor->PonerFondo(fondo, Qt::black);
-    const quint32 n = servidor->AgregarTinta(tinta);
-    ASSERT_NE(n, 0u);
-    const QRect todo(QPoint(0, 0), area.size());
+    for (const bool negra : {false, true}) {
+        SCOPED_TRACE(negra ? "black ink" : "coloured ink");
+        auto servidor = platform::ComposicionEnServidor::Crear(&ventana, area);
+        ASSERT_NE(servidor, nullptr);
+        EXPECT_EQ(servidor->Area(), area);
+        const QImage fondo = Fondo(area.size());
+        const QImage tinta = Tinta(negra);
+        servidor->PonerFondo(fondo, Qt::black);
+        const quint32 n = servidor->AgregarTinta(tinta);
+        ASSERT_NE(n, 0u);
+        const QRect todo(QPoint(0, 0), area.size());
 
-    // A whole frame, with the ink partly outside the area.
-    servidor->Componer(todo, {{n, {10, 40}}, {n, {150, 130}}});
-    QImage pantalla = leer();
-    EXPECT_LE(Diferencia(pantalla.copy(area), Esperado(fondo, {{&tinta, {10, 40}}, {&tinta, {150, 130}}})), 2);
-    // Nothing outside the area is touched.
-    EXPECT_EQ(pantalla.pixel(area.left() - 1, area.top() + 50), qRgb(0, 0, 0));
-    EXPECT_EQ(pantalla.pixel(area.right() + 1, area.bottom()), qRgb(0, 0, 0));
-    EXPECT_EQ(pantalla.pixel(area.left() + 170, area.bottom() + 1), qRgb(0, 0, 0));
+        // A whole frame, with the ink partly outside the area.
+        servidor->Componer(todo, {{n, {10, 40}}, {n, {150, 130}}});
+        QImage pantalla = leer();
+        EXPECT_LE(
+            Diferencia(pantalla.copy(area), Esperado(fondo, {{&tinta, {10, 40}}, {&tinta, {150, 130}}})), 2);
+        // Nothing outside the area is touched.
+        EXPECT_EQ(pantalla.pixel(area.left() - 1, area.top() + 50), qRgb(0, 0, 0));
+        EXPECT_EQ(pantalla.pixel(area.right() + 1, area.bottom()), qRgb(0, 0, 0));
+        EXPECT_EQ(pantalla.pixel(area.left() + 170, area.bottom() + 1), qRgb(0, 0, 0));
 
-    // The next frame, the ink one pixel higher, composed only where it is and where it was: nothing of
-    // the old ink stays.
-    const QRegion cambio = QRegion(QRect(QPoint(10, 40), tinta.size())) + QRect(QPoint(10, 39), tinta.size()) +
-                           QRect(QPoint(150, 130), tinta.size()) + QRect(QPoint(150, 129), tinta.size());
-    servidor->Componer(cambio, {{n, {10, 39}}, {n, {150, 129}}});
-    const QImage siguiente = Esperado(fondo, {{&tinta, {10, 39}}, {&tinta, {150, 129}}});
-    EXPECT_LE(Diferencia(leer().copy(area), siguiente), 2);
+        // The next frame, the ink one pixel higher, composed only where it is and where it was: nothing of
+        // the old ink stays.
+        const QRegion cambio = QRegion(QRect(QPoint(10, 40), tinta.size())) +
+                               QRect(QPoint(10, 39), tinta.size()) + QRect(QPoint(150, 130), tinta.size()) +
+                               QRect(QPoint(150, 129), tinta.size());
+        servidor->Componer(cambio, {{n, {10, 39}}, {n, {150, 129}}});
+        const QImage siguiente = Esperado(fondo, {{&tinta, {10, 39}}, {&tinta, {150, 129}}});
+        EXPECT_LE(Diferencia(leer().copy(area), siguiente), 2);
 
-    // Only the region given changes: a new background composed on one rectangle shows there alone.
-    QImage rojo(area.size(), QImage::Format_RGB32);
-    rojo.fill(Qt::red);
-    servidor->PonerFondo(rojo, Qt::black);
-    servidor->Componer(QRect(0, 0, 50, 30), {{n, {10, 39}}});
-    QImage mezcla = siguiente.copy();
-    QPainter(&mezcla).drawImage(QPoint(0, 0), Esperado(rojo, {{&tinta, {10, 39}}}), QRect(0, 0, 50, 30));
-    EXPECT_LE(Diferencia(leer().copy(area), mezcla), 2);
+        // Only the region given changes: a new background composed on one rectangle shows there alone.
+        QImage rojo(area.size(), QImage::Format_RGB32);
+        rojo.fill(Qt::red);
+        servidor->PonerFondo(rojo, Qt::black);
+        servidor->Componer(QRect(0, 0, 50, 30), {{n, {10, 39}}});
+        QImage mezcla = siguiente.copy();
+        QPainter(&mezcla).drawImage(QPoint(0, 0), Esperado(rojo, {{&tinta, {10, 39}}}), QRect(0, 0, 50, 30));
+        EXPECT_LE(Diferencia(leer().copy(area), mezcla), 2);
 
-    // No background picture: the colour; an ink taken back is no longer drawn.
-    servidor->PonerFondo(QImage(), QColor(0, 128, 0));
-    servidor->QuitarTinta(n);
-    servidor->Componer(todo, {{n, {10, 39}}});
-    QImage verde(area.size(), QImage::Format_RGB32);
-    verde.fill(QColor(0, 128, 0));
-    EXPECT_EQ(Diferencia(leer().copy(area), verde), 0);
+        // No background picture: the colour; an ink taken back is no longer drawn.
+        servidor->PonerFondo(QImage(), QColor(0, 128, 0));
+        servidor->QuitarTinta(n);
+        servidor->Componer(todo, {{n, {10, 39}}});
+        QImage verde(area.size(), QImage::Format_RGB32);
+        verde.fill(QColor(0, 128, 0));
+        EXPECT_EQ(Diferencia(leer().copy(area), verde), 0);
+        // Black inks that overlap both show.
+        if (negra) {
+            const quint32 m = servidor->AgregarTinta(tinta);
+            servidor->PonerFondo(fondo, Qt::black);
+            servidor->Componer(todo, {{m, {40, 50}}, {m, {60, 60}}});
+            EXPECT_LE(
+                Diferencia(leer().copy(area), Esperado(fondo, {{&tinta, {40, 50}}, {&tinta, {60, 60}}})), 2);
+        }
+    }
 }
 
 } // namespace

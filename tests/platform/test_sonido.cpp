@@ -3,6 +3,8 @@
 #include "platform/sound.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
 #include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -55,7 +57,10 @@ TEST(Sonido, PlaysTheWholeImageOnceAndNeverInterruptsItself)
     EXPECT_FALSE(platform::ReproducirSonido(Onda(100)));
     ASSERT_TRUE(Esperar([] { return !platform::SonidoEnCurso(); }, 5000));
     platform::DetenerSonido();
-    const QByteArray escrito = LeerArchivo(salida);
+    // The device may play one buffer of silence between its opening and the start of the sound.
+    QByteArray escrito = LeerArchivo(salida);
+    while (!escrito.isEmpty() && static_cast<quint8>(escrito.front()) == 0x80)
+        escrito.remove(0, 1);
     const QByteArray muestras = onda.mid(44);
     ASSERT_GE(escrito.size(), muestras.size());
     EXPECT_TRUE(escrito.startsWith(muestras));
@@ -63,6 +68,24 @@ TEST(Sonido, PlaysTheWholeImageOnceAndNeverInterruptsItself)
     EXPECT_TRUE(platform::ReproducirSonido(Onda(100)));
     platform::DetenerSonido();
     EXPECT_FALSE(platform::SonidoEnCurso());
+}
+
+// Once a sound has played, the device is closed while the program runs on, so that no silence is
+// played (and no audio thread runs) until the next sound, which opens it again.
+TEST(Sonido, DeviceClosesAfterTheSoundAndOpensForTheNext)
+{
+    Entorno entorno;
+    const QString salida = entorno.Raiz() + QStringLiteral("/audio.raw");
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", salida.toLocal8Bit());
+    qputenv("SDL_DISKAUDIODELAY", "1");
+    ASSERT_TRUE(platform::ReproducirSonido(Onda(400)));
+    QTest::qWait(1500);
+    const qint64 alTerminar = QFileInfo(salida).size();
+    QTest::qWait(500);
+    EXPECT_EQ(QFileInfo(salida).size(), alTerminar) << "nothing more is played";
+    EXPECT_TRUE(platform::ReproducirSonido(Onda(100)));
+    platform::DetenerSonido();
 }
 
 TEST(Sonido, NoDeviceAndBrokenImagesAreQuiet)

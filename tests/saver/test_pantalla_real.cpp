@@ -6,6 +6,7 @@
 #include "shared/wSSaver.h"
 
 #include <QColor>
+#include <QDir>
 #include <QThread>
 #include <ostream>
 
@@ -113,10 +114,9 @@ TEST_F(PantallaReal, AfterAnotherWindowGoesTheTextIsBackWhereItWas)
     x.Xdotool({QStringLiteral("keydown"), QStringLiteral("space")});
     QThread::msleep(300);
     const QImage antes = x.Captura();
-    QProcess* tapa = x.Iniciar(QStringLiteral("xmessage"),
-                               {QStringLiteral("-geometry"), QStringLiteral("560x560+400+120"),
-                                QStringLiteral("Tapa")},
-                               entorno);
+    QProcess* tapa = x.Iniciar(
+        QStringLiteral("xmessage"),
+        {QStringLiteral("-geometry"), QStringLiteral("560x560+400+120"), QStringLiteral("Tapa")}, entorno);
     EXPECT_TRUE(ServidorX::Esperar([&] { return x.Captura() != antes; })) << "the other window shows";
     tapa->kill();
     tapa->waitForFinished(3000);
@@ -175,6 +175,57 @@ TEST_F(PantallaReal, PreviewDrawsInsideItsWindowOnlyAndEndsWithIt)
     ASSERT_TRUE(abisora->waitForFinished(5000)) << "the preview ends with its window";
     EXPECT_EQ(abisora->exitCode(), 0);
     EXPECT_EQ(Ajuste(QStringLiteral("TesvoActual")), "0") << "the settings were written at unload";
+}
+
+// The termination signal that arrives while the first tesvo loads (a large photo) unloads the
+// window as every other way of ending does: the display settings are written, each as it was loaded or
+// as the show left it, and the other values of the store stay.
+TEST_F(PantallaReal, TermDuringTheFirstLoadWritesTheSettings)
+{
+    const QString carpeta = entorno.Raiz() + QStringLiteral("/KVTSS");
+    QImage foto(5000, 4000, QImage::Format_RGB32);
+    foto.fill(QColor(20, 120, 40));
+    QDir().mkpath(carpeta + QStringLiteral("/htmtesvo"));
+    ASSERT_TRUE(foto.save(carpeta + QStringLiteral("/htmtesvo/grande.jpg"), "JPG", 95));
+    EscribirArchivo(carpeta + QStringLiteral("/htmtesvo/tesvo1.htm"),
+                    "<html><body><img src=\"grande.jpg\"><h5>Uno</h5><p>Texto.</p><p>Fulvo Quenardi</p>"
+                    "</body></html>");
+    EscribirArchivo(
+        carpeta + QStringLiteral("/Abisora.ini"),
+        "[Principal]\r\nUltimo_Tesvo_Cacheado=1\r\n[Tesvo_001]\r\nArchivoHTML=\\htmtesvo\\tesvo1.htm\r\n");
+    Grabar_Registro(Ambito::Maquina, kClaveAbisora, QStringLiteral("DirectorioArchivos"), carpeta);
+    const std::map<QString, QString> guardados = {
+        {"SizeLetra", "12"},        {"FontName", "Tahoma"}, {"FontBold", "TRUE"}, {"VelocMov", "15"},
+        {"OrdenRotacion", "1"},     {"TesvoActual", "9"},   {"Fondo", "3"},       {"FondoTile", "FALSE"},
+        {"ProxyName", "proxy.kvt"}, {"DLArchivos", "FALSE"}};
+    for (const auto& [nombre, texto] : guardados)
+        Grabar_Registro(Ambito::Usuario, kClaveAbisora, nombre, texto);
+
+    ServidorX x({{1024, 768}});
+    ASSERT_TRUE(x.Listo());
+    // The sound starts as the tesvo's load begins; the signal goes as soon as the sound device has
+    // written its file, while the photo is being decoded.
+    const QString sonido = entorno.Raiz() + QStringLiteral("/sonido.raw");
+    QProcess* abisora = x.Abisora({QStringLiteral("/s")}, entorno,
+                                  {{QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("disk")},
+                                   {QStringLiteral("SDL_DISKAUDIOFILE"), sonido}});
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!QFile::exists(sonido) && reloj.elapsed() < 15000)
+        QThread::msleep(2);
+    ASSERT_TRUE(QFile::exists(sonido));
+    abisora->terminate();
+    ASSERT_TRUE(abisora->waitForFinished(10000));
+    EXPECT_EQ(abisora->exitStatus(), QProcess::NormalExit);
+    const std::map<QString, QString> esperados = {
+        {"SizeLetra", "12"},          {"FontItalic", "FALSE"},   {"FontBold", "TRUE"},
+        {"FontName", "Tahoma"},       {"TesvoAMostrar", "0"},    {"Rotacion", "0"},
+        {"OrdenRotacion", "1"},       {"VelocMov", "15"},        {"Fondo", "3"},
+        {"HabilitarSonidos", "TRUE"}, {"AgrandarFotos", "TRUE"}, {"FondoTile", "FALSE"},
+        {"LimpiarFondo", "FALSE"},    {"TesvoActual", "1"},      {"ProxyName", "proxy.kvt"},
+        {"DLArchivos", "FALSE"}};
+    for (const auto& [nombre, texto] : esperados)
+        EXPECT_EQ(Ajuste(nombre), texto) << nombre.toStdString();
 }
 
 struct CasoAnfitrion

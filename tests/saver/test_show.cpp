@@ -18,7 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <tuple>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -366,6 +367,40 @@ TEST_F(Show, SlowSpeedsDoNotRepeatIdenticalFrames)
     for (int paso = 0; paso < 75; ++paso)
         Mover_Texto(v, AreaTexto, 2, 1);
     EXPECT_EQ(CuadrosMostrados - antes, 11);
+}
+
+// The motion timer sleeps through steps that move the text by less than a pixel and makes them up at
+// its next tick: at VelocMov 1 (2 twips a step, a pixel every 7 or 8 steps) it wakes about once a
+// pixel; at VelocMov 10 (a pixel a step) no step can be slept through. The text still moves whole
+// steps of 2 or 15 twips.
+TEST_F(Show, MotionTimerWakesOnlyWhenAPixelMoves)
+{
+    QStringList parrafos;
+    for (int i = 0; i < 40; ++i)
+        parrafos << QStringLiteral("Parrafo %1 de un texto largo que sube despacio.").arg(i);
+    Tesvo(1, Pagina(QStringLiteral("Uno"), {}, {}, parrafos.join(QStringLiteral("</p><p>"))));
+    std::map<int, double> despiertasPorPaso;
+    for (const auto [velocidad, paso] : {std::pair{1, 2}, std::pair{10, 15}}) {
+        SCOPED_TRACE(velocidad);
+        Ajuste(QStringLiteral("VelocMov"), QString::number(velocidad));
+        frmSSaver& v = Ventana();
+        ASSERT_EQ(Opciones.VelocMov, velocidad);
+        Mostrar_Tesvo(1);
+        int despiertas = 0;
+        QObject::connect(v.ssTimer, &QTimer::timeout, [&despiertas] { ++despiertas; });
+        v.ssTimer->start();
+        QTest::qWait(1200);
+        v.ssTimer->stop();
+        const int inicio = (AreaTexto.Bottom - AreaTexto.Top) * 15;
+        ASSERT_EQ((inicio - PosY) % paso, 0) << "the text moves whole steps";
+        const int pasos = (inicio - PosY) / paso;
+        ASSERT_GT(pasos, 20);
+        despiertasPorPaso[velocidad] = double(despiertas) / pasos;
+        delete ventana;
+        ventana = nullptr;
+    }
+    EXPECT_LE(despiertasPorPaso[1], 0.2);
+    EXPECT_GE(despiertasPorPaso[10], 0.95);
 }
 
 TEST_F(Show, SoundAtEachTesvoButNotInPreview)

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "falla desconocida: %s\n", argv[i]);
             return 2;
         }
-        servidor.PonerFalla(std::string(argv[i], static_cast<size_t>(igual - argv[i])), falla->second);
+        servidor.PonerFalla(std::string(argv[i], static_cast<std::size_t>(igual - argv[i])), falla->second);
     }
     if (servidor.Iniciar() == 0) {
         std::fprintf(stderr, "no se pudo abrir el puerto\n");
