@@ -34,7 +34,7 @@ struct LiberarCurl
 // Easy handles kept between fetches, at most one per connection to the site.
 std::vector<std::unique_ptr<CURL, LiberarCurl>> manejadores;
 
-// At most this many files of one batch travel at once, each over its own connection.
+// Connections to one server at most; a batch never uses more at once.
 constexpr int kConexionesPorSitio = 4;
 
 // The transfers run in a multi handle, which keeps the connection cache between fetches and can be
@@ -399,7 +399,7 @@ private:
         return t;
     }
 
-    // Runs the transfers in the multi handle, at most kConexionesPorSitio at a time, waking at least
+    // Runs the transfers in the multi handle, at most `conexiones` at a time, waking at least
     // every 100 ms (and at once when woken by CancelarDescargas) to see whether they must stop.
     void Transferir(CURLM* m, std::vector<std::unique_ptr<Transferencia>>& transferencias,
                     const AjustesDescarga& a)
@@ -407,7 +407,8 @@ private:
         std::size_t siguiente = 0;
         int enCurso = 0;
         auto empezar = [&] {
-            while (enCurso < kConexionesPorSitio && siguiente < transferencias.size()) {
+            while (enCurso < std::clamp(a.conexiones, 1, kConexionesPorSitio) &&
+                   siguiente < transferencias.size()) {
                 Transferencia& t = *transferencias[siguiente++];
                 if (!t.pendiente)
                     continue;

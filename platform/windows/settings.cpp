@@ -84,16 +84,26 @@ ValorGuardado LeerValor(Ambito ambito, const QString& clave, const QString& nomb
 
 bool GrabarValor(Ambito ambito, const QString& clave, const QString& nombre, const QString& texto)
 {
+    return GrabarValores(ambito, clave, {{nombre, texto}});
+}
+
+// The key is opened once for all the values.
+bool GrabarValores(Ambito ambito, const QString& clave, const QList<std::pair<QString, QString>>& valores)
+{
     HKEY llave = nullptr;
     if (::RegCreateKeyExA(Raiz(ambito), Ansi(clave).constData(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                           KEY_SET_VALUE, nullptr, &llave, nullptr) != ERROR_SUCCESS)
         return false;
-    const QByteArray valor = Ansi(texto);
-    const LONG estado = ::RegSetValueExA(llave, Ansi(nombre).constData(), 0, REG_SZ,
-                                         reinterpret_cast<const BYTE*>(valor.constData()),
-                                         static_cast<DWORD>(valor.size() + 1));
+    bool hecho = true;
+    for (const auto& [nombre, texto] : valores) {
+        const QByteArray valor = Ansi(texto);
+        hecho = ::RegSetValueExA(llave, Ansi(nombre).constData(), 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(valor.constData()),
+                                 static_cast<DWORD>(valor.size() + 1)) == ERROR_SUCCESS &&
+                hecho;
+    }
     ::RegCloseKey(llave);
-    return estado == ERROR_SUCCESS;
+    return hecho;
 }
 
 } // namespace platform

@@ -120,6 +120,16 @@ void MostrarPreparada(QWidget* ventana)
     ventana->activateWindow();
 }
 
+void QuitarDePantalla(QWidget* ventana)
+{
+    if (!ventana)
+        return;
+    ventana->hide();
+    // Windows repaints what the window covered through the message queue; GdiFlush sends what this
+    // thread has drawn so far.
+    ::GdiFlush();
+}
+
 namespace {
 
 struct Vigilada

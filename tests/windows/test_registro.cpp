@@ -56,6 +56,13 @@ TEST_F(Registro, WhatTheGroupWritesRegReadsAsAString)
         EXPECT_EQ(leido.tipo, TipoValor::Texto);
         EXPECT_EQ(leido.texto, caso.texto);
     }
+    // Several values of one key in one write; a name written twice keeps the later text.
+    ASSERT_TRUE(GrabarValores(
+        Ambito::Usuario, clave,
+        {{"SizeLetra", "12"}, {"FontBold", "TRUE"}, {"SizeLetra", "14"}, {"FontItalic", "FALSE"}}));
+    EXPECT_EQ(ConsultarReg("HKCU\\" + clave, "SizeLetra").second, "14");
+    EXPECT_EQ(ConsultarReg("HKCU\\" + clave, "FontBold").second, "TRUE");
+    EXPECT_EQ(ConsultarReg("HKCU\\" + clave, "FontItalic").second, "FALSE");
     // Writing again replaces the value.
     ASSERT_TRUE(GrabarValor(Ambito::Usuario, clave, "SitioWeb", "http://otro"));
     EXPECT_EQ(LeerValor(Ambito::Usuario, clave, "SitioWeb").texto, "http://otro");
