@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the Windows test scripts: Wine with a private prefix and home inside the Windows build
 # folder (so shortcuts and registry writes never reach the user's own), prepared once.
 #   ABISORA_BUILD     the Windows build folder
