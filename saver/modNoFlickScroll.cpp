@@ -123,7 +123,10 @@ const MedidasTexto& Medidas_Texto(const frmSSaver& ventana)
 {
     const QFont base = ventana.FuenteTexto();
     const int dpi = ventana.logicalDpiY();
-    if (medidas.version != 0 && dpi == medidas.dpi && ventana.ty() == medidas.ty && base == medidas.base)
+    // An unchanged font is the same shared copy: checking that first spares a field-by-field comparison
+    // (family names compared letter by letter) at every step.
+    if (medidas.version != 0 && dpi == medidas.dpi && ventana.ty() == medidas.ty &&
+        (base.isCopyOf(medidas.base) || base == medidas.base))
         return medidas;
     medidas.base = base;
     medidas.dpi = dpi;
@@ -190,23 +193,27 @@ RenglonDibujado Dibujar_Renglon_Una_Vez(frmSSaver& ventana, int d, int alineacio
     return {imagen.copy(tinta), tinta.topLeft()};
 }
 
-void Quitar_Tintas_Del_Servidor(const QHash<int, RenglonDibujado>& renglones,
-                                const QHash<int, RenglonDibujado>& quedan = {})
+void Quitar_Tintas_Del_Servidor(const QHash<int, RenglonDibujado>& renglones)
 {
     if (!servidor)
         return;
-    for (auto r = renglones.cbegin(); r != renglones.cend(); ++r)
-        if (r->tintaEnServidor && !quedan.contains(r.key()))
-            servidor->QuitarTinta(r->tintaEnServidor);
+    for (const RenglonDibujado& r : renglones)
+        if (r.tintaEnServidor)
+            servidor->QuitarTinta(r.tintaEnServidor);
 }
 
-std::vector<platform::ComposicionEnServidor::TintaColocada> Tintas_Colocadas()
+// The lines of the frame as the server places them; the list keeps its storage from step to step.
+const std::vector<platform::ComposicionEnServidor::TintaColocada>& Tintas_Colocadas()
 {
-    std::vector<platform::ComposicionEnServidor::TintaColocada> tintas;
+    static std::vector<platform::ComposicionEnServidor::TintaColocada> tintas;
+    tintas.clear();
     for (const RenglonEnCuadro& renglon : cuadro.renglones)
         tintas.push_back({renglon.dibujado.tintaEnServidor, renglon.rect.topLeft()});
     return tintas;
 }
+
+// The lines in sight, built at each step into the storage of the list the frame before used.
+std::vector<RenglonEnCuadro> renglonesLibres;
 
 // The server puts the whole frame on the window again.
 void Recomponer()
@@ -324,27 +331,38 @@ void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32
         renglonesDibujados.clear();
         claveRenglonesDibujados = clave;
     }
-    std::vector<RenglonEnCuadro> enVista;
-    QHash<int, RenglonDibujado> dibujados;
+    std::vector<RenglonEnCuadro> enVista = std::move(renglonesLibres);
+    enVista.clear();
+    // The lines in sight are a run of consecutive numbers; lines drawn before and now out of sight go.
+    int primero = -1, ultimo = -2;
     for (int d = 0; d <= UltimoRenglon && d < Renglones.size() && ventana.isVisible(); ++d) {
         const int arriba = static_cast<int>(Redondear(y + d * h));
         if (Renglones[d].isEmpty() || arriba < -h || arriba > zona.height())
             continue;
-        auto dibujado = renglonesDibujados.constFind(d);
-        RenglonDibujado renglon;
-        if (dibujado != renglonesDibujados.cend()) {
-            renglon = *dibujado;
-        } else {
-            renglon = Dibujar_Renglon_Una_Vez(ventana, d, alineacion, zona.width(), altoRenglon);
+        if (primero < 0)
+            primero = d;
+        ultimo = d;
+        auto dibujado = renglonesDibujados.find(d);
+        if (dibujado == renglonesDibujados.end()) {
+            RenglonDibujado nuevo =
+                Dibujar_Renglon_Una_Vez(ventana, d, alineacion, zona.width(), altoRenglon);
             if (servidor)
-                renglon.tintaEnServidor = servidor->AgregarTinta(renglon.tinta);
+                nuevo.tintaEnServidor = servidor->AgregarTinta(nuevo.tinta);
+            dibujado = renglonesDibujados.insert(d, nuevo);
         }
-        dibujados.insert(d, renglon);
+        const RenglonDibujado& renglon = *dibujado;
         if (!renglon.tinta.isNull())
             enVista.push_back({QRect(renglon.origen + QPoint(0, arriba), renglon.tinta.size()), renglon});
     }
-    Quitar_Tintas_Del_Servidor(renglonesDibujados, dibujados);
-    renglonesDibujados = std::move(dibujados);
+    for (auto r = renglonesDibujados.begin(); r != renglonesDibujados.end();) {
+        if (r.key() >= primero && r.key() <= ultimo) {
+            ++r;
+            continue;
+        }
+        if (servidor && r->tintaEnServidor)
+            servidor->QuitarTinta(r->tintaEnServidor);
+        r = renglonesDibujados.erase(r);
+    }
 
     // Only the ink of the lines in sight now and in the frame before changes; the rest of the area
     // already shows the snapshot. A new snapshot or area renews the whole area.
@@ -361,7 +379,11 @@ void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32
             cambio += renglon.rect;
         cambio &= enArea;
     }
-    cuadro = {true, zona, ventana.palette().color(QPalette::Window), std::move(enVista)};
+    // The window's colour is asked for only when the whole area is renewed: asking resolves the
+    // window's active state through the style, too much for every step.
+    const QColor color = entero ? ventana.palette().color(QPalette::Window) : cuadro.color;
+    renglonesLibres = std::move(cuadro.renglones);
+    cuadro = {true, zona, color, std::move(enVista)};
     mostrado = este;
     ++CuadrosMostrados;
     if (cambio.isEmpty())

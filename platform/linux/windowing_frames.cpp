@@ -95,13 +95,13 @@ bool Es_Negra(const QImage& imagen)
     return true;
 }
 
-std::vector<xcb_rectangle_t> Rectangulos(const QRegion& region)
+// The rectangles of a region in the server's terms, into a list that keeps its storage between frames.
+void Rectangulos(const QRegion& region, std::vector<xcb_rectangle_t>& lista)
 {
-    std::vector<xcb_rectangle_t> lista;
+    lista.clear();
     for (const QRect& r : region)
         lista.push_back({static_cast<qint16>(r.x()), static_cast<qint16>(r.y()),
                          static_cast<quint16>(r.width()), static_cast<quint16>(r.height())});
-    return lista;
 }
 
 } // namespace
@@ -129,6 +129,7 @@ struct ComposicionEnServidor::Datos
         bool negra = false;
     };
     std::map<quint32, Tinta> tintas;
+    std::vector<xcb_rectangle_t> rects; // the rectangles of the frame being composed
 
     // The server's resources are freed only while the connection they belong to is still open.
     bool Vigente() const { return c && ConexionX11() == c; }
@@ -303,7 +304,8 @@ void ComposicionEnServidor::Componer(const QRegion& cambio, const std::vector<Ti
     if (zona.isEmpty())
         return;
     const QRect caja = zona.boundingRect();
-    const std::vector<xcb_rectangle_t> rects = Rectangulos(zona);
+    Rectangulos(zona, d->rects);
+    const std::vector<xcb_rectangle_t>& rects = d->rects;
     xcb_render_set_picture_clip_rectangles(d->c, d->imagenTrasera, 0, 0, rects.size(), rects.data());
     if (d->imagenFondo)
         xcb_render_composite(d->c, XCB_RENDER_PICT_OP_SRC, d->imagenFondo, XCB_NONE, d->imagenTrasera,
