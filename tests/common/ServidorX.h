@@ -139,6 +139,42 @@ public:
         return v;
     }
 
+    // Starts openbox on this server and waits until it manages windows. Openbox announces itself on the
+    // root window before its start-up is over, and a window mapped in that moment can be left
+    // unmanaged, so the wait goes on for a second after the announcement.
+    bool IniciarOpenbox(const Entorno& entorno)
+    {
+        Iniciar(QStringLiteral("openbox"), {}, entorno);
+        const bool anunciado = Esperar([&] {
+            return !Ejecutar(QStringLiteral("xprop"),
+                             {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                        .contains("not found");
+        });
+        QThread::msleep(1000);
+        return anunciado;
+    }
+
+    // The words of a window property as xprop prints them ("NAME(TYPE) = a, b, c"); none while the
+    // property is not set.
+    QStringList Propiedad(quint32 ventana, const char* nombre) const
+    {
+        const QString texto = QString::fromLocal8Bit(
+            Ejecutar(QStringLiteral("xprop"),
+                     {QStringLiteral("-id"), QString::number(ventana), QLatin1String(nombre)}));
+        if (!texto.contains(QLatin1Char('=')))
+            return {};
+        return texto.section(QLatin1Char('='), 1)
+            .split(QLatin1Char(','), Qt::SkipEmptyParts)
+            .replaceInStrings(QRegularExpression(QStringLiteral("\\s")), QString());
+    }
+
+    // Waits until a window manager has taken the window in: it then lists the actions it allows on it.
+    // Until then its decorations, frame and close box are not there to test.
+    bool EsperarGestionada(quint32 ventana) const
+    {
+        return Esperar([&] { return !Propiedad(ventana, "_NET_WM_ALLOWED_ACTIONS").isEmpty(); });
+    }
+
     // Polls a condition for up to `ms`; true when it came true.
     static bool Esperar(const std::function<bool()>& condicion, int ms = 10000)
     {

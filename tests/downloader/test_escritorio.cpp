@@ -11,16 +11,6 @@
 
 namespace {
 
-// The words of a window property as xprop prints them ("NAME(TYPE) = a, b, c").
-QStringList Propiedad(const ServidorX& x, quint32 ventana, const char* nombre)
-{
-    const QString texto =
-        QString::fromLocal8Bit(x.Ejecutar("xprop", {"-id", QString::number(ventana), QLatin1String(nombre)}));
-    return texto.section('=', 1)
-        .split(',', Qt::SkipEmptyParts)
-        .replaceInStrings(QRegularExpression("\\s"), "");
-}
-
 class Escritorio : public ::testing::Test
 {
 protected:
@@ -29,10 +19,7 @@ protected:
         if (QStandardPaths::findExecutable("openbox").isEmpty())
             GTEST_SKIP() << "openbox is not installed";
         ASSERT_TRUE(x.Listo());
-        x.Iniciar("openbox", {}, prueba.entorno);
-        ASSERT_TRUE(ServidorX::Esperar([&] {
-            return !x.Ejecutar("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("not found");
-        }));
+        ASSERT_TRUE(x.IniciarOpenbox(prueba.entorno));
         using platform::Ambito;
         platform::GrabarValor(Ambito::Maquina, kClaveAbisora, QStringLiteral("DirectorioArchivos"),
                               prueba.archivos);
@@ -51,19 +38,20 @@ TEST_F(Escritorio, ShrunkenRunWindowAsksForNoButtonsAndLeavesAtOnce)
     QProcess* halvex = x.Iniciar(ABISORA_BIN_DIR "/Halvex.exe", {"/c", "/a"}, prueba.entorno);
     const auto ventana = x.EsperarVentana("Bajando todos los tesvos");
     ASSERT_NE(ventana.first, 0u);
+    ASSERT_TRUE(x.EsperarGestionada(ventana.first));
     ASSERT_TRUE(ServidorX::Esperar([&] { return !prueba.Pedidos().empty(); }));
 
     // Motif hints: the functions are given and are move and resize only (no close 0x20, maximise 0x10
     // or minimise 0x8); the window is of fixed size, so the window manager offers no maximise.
-    const QStringList motif = Propiedad(x, ventana.first, "_MOTIF_WM_HINTS");
+    const QStringList motif = x.Propiedad(ventana.first, "_MOTIF_WM_HINTS");
     ASSERT_GE(motif.size(), 2);
     EXPECT_TRUE(motif[0].toUInt(nullptr, 16) & 0x1);
     EXPECT_EQ(motif[1].toUInt(nullptr, 16) & (0x20 | 0x10 | 0x8), 0u);
-    for (const QString& accion : Propiedad(x, ventana.first, "_NET_WM_ALLOWED_ACTIONS"))
+    for (const QString& accion : x.Propiedad(ventana.first, "_NET_WM_ALLOWED_ACTIONS"))
         EXPECT_FALSE(accion.contains("MAXIMIZE")) << accion.toStdString();
 
     // 1440 twips from the outer edge: 96 pixels with the frame the window manager drew.
-    const QStringList marco = Propiedad(x, ventana.first, "_NET_FRAME_EXTENTS");
+    const QStringList marco = x.Propiedad(ventana.first, "_NET_FRAME_EXTENTS");
     ASSERT_EQ(marco.size(), 4);
     ASSERT_TRUE(ServidorX::Esperar(
         [&] {

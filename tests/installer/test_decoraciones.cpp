@@ -7,16 +7,6 @@
 
 namespace {
 
-// The words of a window property as xprop prints them ("NAME(TYPE) = a, b, c").
-QStringList Propiedad(const ServidorX& x, quint32 ventana, const char* nombre)
-{
-    const QString texto =
-        QString::fromLocal8Bit(x.Ejecutar("xprop", {"-id", QString::number(ventana), QLatin1String(nombre)}));
-    return texto.section('=', 1)
-        .split(',', Qt::SkipEmptyParts)
-        .replaceInStrings(QRegularExpression("\\s"), "");
-}
-
 class Decoraciones : public ::testing::Test
 {
 protected:
@@ -25,13 +15,11 @@ protected:
         if (QStandardPaths::findExecutable("openbox").isEmpty())
             GTEST_SKIP() << "openbox is not installed";
         ASSERT_TRUE(x.Listo());
-        x.Iniciar("openbox", {}, entorno);
-        ASSERT_TRUE(ServidorX::Esperar([&] {
-            return !x.Ejecutar("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("not found");
-        }));
+        ASSERT_TRUE(x.IniciarOpenbox(entorno));
         instalador = x.Iniciar(ABISORA_BIN_DIR "/Instalador.exe", {}, entorno);
         ventana = x.EsperarVentana("Instalando  Abisora");
         ASSERT_NE(ventana.first, 0u);
+        ASSERT_TRUE(x.EsperarGestionada(ventana.first));
     }
     // Asks the window manager to close the window, as its close box does.
     void Cerrar()
@@ -51,12 +39,12 @@ TEST_F(Decoraciones, AsksForNoCloseMinimiseOrMaximiseAndIsNotMaximisable)
 {
     // Motif hints: flags, functions, decorations, ...; the functions are given and are move and resize
     // only (close 0x20, minimise 0x8 and maximise 0x10 are not asked for).
-    const QStringList motif = Propiedad(x, ventana.first, "_MOTIF_WM_HINTS");
+    const QStringList motif = x.Propiedad(ventana.first, "_MOTIF_WM_HINTS");
     ASSERT_GE(motif.size(), 2);
     EXPECT_TRUE(motif[0].toUInt(nullptr, 16) & 0x1);
     EXPECT_EQ(motif[1].toUInt(nullptr, 16) & (0x20 | 0x10 | 0x8), 0u);
     // The window is of fixed size, so the window manager offers no maximise.
-    const QStringList acciones = Propiedad(x, ventana.first, "_NET_WM_ALLOWED_ACTIONS");
+    const QStringList acciones = x.Propiedad(ventana.first, "_NET_WM_ALLOWED_ACTIONS");
     ASSERT_FALSE(acciones.isEmpty());
     for (const QString& accion : acciones)
         EXPECT_FALSE(accion.contains("MAXIMIZE") || accion.contains("RESIZE")) << accion.toStdString();
