@@ -1,26 +1,17 @@
 #include "platform/internet.h"
-
+#include "platform/descarga_curl.h"
 #include "platform/system.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInterface>
-#include <QUrl>
 
-#include <curl/curl.h>
-
-#include <QScopeGuard>
-
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
+#include <cstddef>
 #include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,77 +19,12 @@ namespace platform {
 
 namespace {
 
-AjustesDescarga ajustes;
-Internet* internetFijado = nullptr;
-
-struct LiberarCurl
-{
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-// Easy handles kept between fetches, at most one per connection to the site.
-std::vector<std::unique_ptr<CURL, LiberarCurl>> manejadores;
-
-// Connections to one server at most; a batch never uses more at once.
-constexpr int kConexionesPorSitio = 4;
-
-// The transfers run in a multi handle, which keeps the connection cache between fetches and can be
-// woken from another thread to stop a fetch at once.
-std::atomic<CURLM*> multi{nullptr};
-std::atomic<bool> cancelado{false};
-std::mutex mutexMulti; // guards creating and freeing the multi handle against CancelarDescargas
-
-bool IniciarCurl()
-{
-    static const bool iniciado = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return iniciado;
-}
-
-// An easy handle for one transfer, reused from an earlier one when there is one.
-CURL* TomarManejador()
-{
-    if (!manejadores.empty()) {
-        CURL* curl = manejadores.back().release();
-        manejadores.pop_back();
-        return curl;
-    }
-    return IniciarCurl() ? curl_easy_init() : nullptr;
-}
-
-void DevolverManejador(CURL* curl)
-{
-    manejadores.emplace_back(curl);
-}
-
-CURLM* Multi()
-{
-    std::lock_guard<std::mutex> candado(mutexMulti);
-    if (!multi.load() && IniciarCurl()) {
-        CURLM* nuevo = curl_multi_init();
-        curl_multi_setopt(nuevo, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kConexionesPorSitio));
-        multi = nuevo;
-    }
-    return multi.load();
-}
-
 bool HayProxyDelSistema()
 {
     for (const char* variable : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         if (!qEnvironmentVariableIsEmpty(variable))
             return true;
     return false;
-}
-
-bool EsEsteEquipo(const QString& host)
-{
-    if (host.isEmpty())
-        return false;
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    QString h = host;
-    if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']')))
-        h = h.mid(1, h.size() - 2);
-    const QHostAddress direccion(h);
-    return !direccion.isNull() && direccion.isLoopback();
 }
 
 bool HayInterfazDeRed()
@@ -122,11 +48,14 @@ bool HayInterfazDeRed()
 // name at all until it is complete (O_TMPFILE), so a fetch that is killed leaves nothing behind;
 // elsewhere it is written under a temporary name beside its target, ".<file>.<process id>.part".
 // Names are always taken relative to the open folder, so nothing below it is reached through a link.
-class ArchivoTemporal
+class ArchivoTemporal final : public ArchivoDescarga
 {
 public:
-    ArchivoTemporal(int carpeta, const QString& rutaCarpeta, const QString& nombre)
-        : carpeta_(carpeta), rutaCarpeta_(rutaCarpeta), nombre_(nombre)
+    // `carpeta` is the open folder, held by `dentro` or else owned here when `propia`.
+    ArchivoTemporal(std::unique_ptr<CarpetaDentro> dentro, int carpeta, bool propia,
+                    const QString& rutaCarpeta, const QString& nombre)
+        : dentro_(std::move(dentro)), carpeta_(carpeta), propia_(propia), rutaCarpeta_(rutaCarpeta),
+          nombre_(nombre)
     {
         fd_ = ::openat(carpeta_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
         if (fd_ >= 0)
@@ -139,13 +68,18 @@ public:
         if (fd_ < 0)
             nombreTemporal_.clear();
     }
-    ~ArchivoTemporal() { Descartar(); }
+    ~ArchivoTemporal() override
+    {
+        Descartar();
+        if (propia_)
+            ::close(carpeta_);
+    }
     ArchivoTemporal(const ArchivoTemporal&) = delete;
     ArchivoTemporal& operator=(const ArchivoTemporal&) = delete;
 
     bool Abierto() const { return fd_ >= 0; }
 
-    bool Escribir(const char* datos, size_t largo)
+    bool Escribir(const char* datos, std::size_t largo) override
     {
         while (largo > 0) {
             const ssize_t escritos = ::write(fd_, datos, largo);
@@ -161,7 +95,7 @@ public:
 
     // Puts the complete file in place of its target, replacing what was there. The file appears whole
     // or not at all; it is not forced to disk (a cached picture lost in a power cut is fetched again).
-    bool Confirmar()
+    bool Confirmar() override
     {
         if (fd_ < 0)
             return false;
@@ -189,7 +123,7 @@ public:
         return hecho;
     }
 
-    void Descartar()
+    void Descartar() override
     {
         if (fd_ >= 0)
             ::close(fd_);
@@ -224,98 +158,16 @@ private:
         }
     }
 
+    std::unique_ptr<CarpetaDentro> dentro_;
     int carpeta_;
+    bool propia_;
     QString rutaCarpeta_;
     QString nombre_;
     QByteArray nombreTemporal_;
     int fd_ = -1;
 };
 
-struct Destino
-{
-    ArchivoTemporal* archivo = nullptr;
-    qint64 recibidos = 0;
-    qint64 limite = 0;
-    bool excedido = false;
-    bool errorEscritura = false;
-};
-
-size_t Escribir(char* datos, size_t tamano, size_t cantidad, void* contexto)
-{
-    auto* destino = static_cast<Destino*>(contexto);
-    const size_t total = tamano * cantidad;
-    destino->recibidos += static_cast<qint64>(total);
-    if (destino->recibidos > destino->limite) {
-        destino->excedido = true;
-        return 0; // a short count makes libcurl stop the transfer
-    }
-    if (!destino->archivo->Escribir(datos, total)) {
-        destino->errorEscritura = true;
-        return 0;
-    }
-    return total;
-}
-
-void Configurar(CURL* curl, const AjustesDescarga& a)
-{
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(a.redirecciones));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(a.segundosConexion));
-    // A fetch averaging under the floor rate for the stall time stops, and so does one that lasts
-    // longer than the ceiling, so a server that trickles cannot hold a run.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(std::max(1, a.bytesPorSegundoMinimos)));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max(1, a.segundosSinDatos)));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(std::max(0, a.segundosMaximos)));
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(a.tamanoMaximo));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Halvex");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Escribir);
-    if (a.usarProxy && !a.proxyNombre.trimmed().isEmpty()) {
-        const QByteArray proxy = a.proxyNombre.trimmed().toUtf8();
-        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData()); // libcurl copies the text
-        curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(a.proxyPuerto > 0 ? a.proxyPuerto : 0));
-    } else {
-        curl_easy_setopt(curl, CURLOPT_PROXY, nullptr); // back to the environment's proxy settings
-        curl_easy_setopt(curl, CURLOPT_PROXYPORT, 0L);
-    }
-}
-
-ResultadoDescarga Clasificar(CURLcode codigo, const Destino& destino)
-{
-    switch (codigo) {
-    case CURLE_OK:
-        return ResultadoDescarga::Completa;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-        return ResultadoDescarga::NoPermitida;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-        return ResultadoDescarga::SinConexion;
-    case CURLE_OPERATION_TIMEDOUT:
-        return destino.recibidos > 0 ? ResultadoDescarga::Lenta : ResultadoDescarga::SinRespuesta;
-    case CURLE_ABORTED_BY_CALLBACK:
-        return ResultadoDescarga::Cancelada;
-    case CURLE_FILESIZE_EXCEEDED:
-        return ResultadoDescarga::DemasiadoGrande;
-    case CURLE_PARTIAL_FILE:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-        return ResultadoDescarga::Incompleta;
-    case CURLE_WRITE_ERROR:
-        if (destino.excedido)
-            return ResultadoDescarga::DemasiadoGrande;
-        return ResultadoDescarga::ErrorArchivo;
-    default:
-        return ResultadoDescarga::Otro;
-    }
-}
-
-class InternetLinux final : public Internet
+class InternetLinux final : public InternetCurl
 {
 public:
     bool EstadoConexion(quint32& flags, const QString& host) override
@@ -326,6 +178,7 @@ public:
             return false;
         }
         flags = INTERNET_CONNECTION_CONFIGURED | INTERNET_CONNECTION_LAN;
+        const AjustesDescarga ajustes = AjustesDescargaActuales();
         if ((ajustes.usarProxy && !ajustes.proxyNombre.trimmed().isEmpty()) || HayProxyDelSistema())
             flags |= INTERNET_CONNECTION_PROXY;
         return true;
@@ -335,228 +188,45 @@ public:
     void Marcar() override {}
     void PonerEnLinea(const QString&) override {}
     void Colgar() override {}
-
-    ResultadoDescarga Descargar(const QString& direccion, const QString& ruta) override
-    {
-        return DescargarVarias({{direccion, ruta}}).front();
-    }
-
-    std::vector<ResultadoDescarga> DescargarVarias(const std::vector<PedidoDescarga>& pedidos) override
-    {
-        const AjustesDescarga a = ajustes;
-        std::vector<std::unique_ptr<Transferencia>> transferencias;
-        for (const PedidoDescarga& pedido : pedidos)
-            transferencias.push_back(Preparar(pedido, a));
-        CURLM* m = Multi();
-        if (!m) {
-            for (auto& t : transferencias)
-                if (t->resultado == ResultadoDescarga::Completa)
-                    t->resultado = ResultadoDescarga::Otro;
-        } else {
-            Transferir(m, transferencias, a);
-        }
-        std::vector<ResultadoDescarga> resultados;
-        for (const auto& t : transferencias)
-            resultados.push_back(t->resultado);
-        return resultados;
-    }
-
-private:
-    // One file being fetched: its folder held open, its temporary file and its easy handle.
-    struct Transferencia
-    {
-        ResultadoDescarga resultado = ResultadoDescarga::Completa; // until it fails or ends
-        bool pendiente = false;                                    // ready to go on the network
-        QByteArray direccion;
-        std::unique_ptr<CarpetaDentro> dentro;
-        int fdPropio = -1; // the folder's descriptor when it is not held by `dentro`
-        std::unique_ptr<ArchivoTemporal> temporal;
-        Destino destino;
-        CURL* curl = nullptr;
-        ~Transferencia()
-        {
-            temporal.reset();
-            if (fdPropio >= 0)
-                ::close(fdPropio);
-        }
-    };
-
-    // Checks the address and the local path and opens the file's folder and its temporary file.
-    static std::unique_ptr<Transferencia> Preparar(const PedidoDescarga& pedido, const AjustesDescarga& a)
-    {
-        auto t = std::make_unique<Transferencia>();
-        QString texto = pedido.direccion.trimmed();
-        texto.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const QUrl url(texto, QUrl::TolerantMode);
-        const QString esquema = url.scheme().toLower();
-        if (!url.isValid() || url.host().isEmpty() ||
-            (esquema != QLatin1String("http") && esquema != QLatin1String("https"))) {
-            t->resultado = ResultadoDescarga::NoPermitida;
-            return t;
-        }
-        t->direccion = url.toEncoded();
-        const QFileInfo info(RutaLocal(pedido.ruta));
-        const QString carpeta = info.absolutePath();
-        const QString nombre = info.fileName();
-        t->resultado = ResultadoDescarga::ErrorArchivo;
-        if (nombre.isEmpty())
-            return t;
-        if (cancelado) {
-            t->resultado = ResultadoDescarga::Cancelada;
-            return t;
-        }
-        // The folder is held open: reached level by level without links when it must stay inside a
-        // folder, as it is otherwise.
-        int fd = -1;
-        if (!a.carpetaRaiz.isEmpty()) {
-            t->dentro = std::make_unique<CarpetaDentro>(a.carpetaRaiz, carpeta);
-            if (!t->dentro->Valida())
-                return t;
-            fd = static_cast<int>(t->dentro->Manejador());
-            // A name that is already a link or anything but a regular file is not replaced.
-            struct stat datos
-            {
-            };
-            if (::fstatat(fd, QFile::encodeName(nombre).constData(), &datos, AT_SYMLINK_NOFOLLOW) == 0 &&
-                !S_ISREG(datos.st_mode))
-                return t;
-        } else {
-            fd = t->fdPropio =
-                ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd < 0)
-                return t;
-        }
-        t->temporal = std::make_unique<ArchivoTemporal>(fd, carpeta, nombre);
-        if (!t->temporal->Abierto())
-            return t;
-        t->destino.archivo = t->temporal.get();
-        t->destino.limite = a.tamanoMaximo;
-        t->resultado = ResultadoDescarga::Completa;
-        t->pendiente = true;
-        return t;
-    }
-
-    // Runs the transfers in the multi handle, at most `conexiones` at a time, waking at least
-    // every 100 ms (and at once when woken by CancelarDescargas) to see whether they must stop.
-    void Transferir(CURLM* m, std::vector<std::unique_ptr<Transferencia>>& transferencias,
-                    const AjustesDescarga& a)
-    {
-        std::size_t siguiente = 0;
-        int enCurso = 0;
-        auto empezar = [&] {
-            while (enCurso < std::clamp(a.conexiones, 1, kConexionesPorSitio) &&
-                   siguiente < transferencias.size()) {
-                Transferencia& t = *transferencias[siguiente++];
-                if (!t.pendiente)
-                    continue;
-                t.curl = TomarManejador();
-                if (!t.curl) {
-                    t.resultado = ResultadoDescarga::Otro;
-                    continue;
-                }
-                Configurar(t.curl, a);
-                curl_easy_setopt(t.curl, CURLOPT_URL, t.direccion.constData());
-                curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, &t.destino);
-                curl_easy_setopt(t.curl, CURLOPT_PRIVATE, &t);
-                if (curl_multi_add_handle(m, t.curl) != CURLM_OK) {
-                    DevolverManejador(t.curl);
-                    t.curl = nullptr;
-                    t.resultado = ResultadoDescarga::Otro;
-                    continue;
-                }
-                ++enCurso;
-            }
-        };
-        auto terminar = [&](Transferencia& t, CURLcode codigo) {
-            curl_multi_remove_handle(m, t.curl);
-            t.resultado = Clasificar(codigo, t.destino);
-            if (t.resultado == ResultadoDescarga::Completa) {
-                long estado = 0;
-                curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &estado);
-                if (estado < 200 || estado > 299)
-                    t.resultado = ResultadoDescarga::ErrorServidor;
-            }
-            if (t.resultado == ResultadoDescarga::Completa && !t.temporal->Confirmar())
-                t.resultado = ResultadoDescarga::ErrorArchivo;
-            t.temporal->Descartar();
-            curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, nullptr);
-            DevolverManejador(t.curl);
-            t.curl = nullptr;
-            --enCurso;
-        };
-
-        empezar();
-        while (enCurso > 0) {
-            int activos = 0;
-            if (curl_multi_perform(m, &activos) != CURLM_OK)
-                break;
-            int enCola = 0;
-            while (CURLMsg* mensaje = curl_multi_info_read(m, &enCola)) {
-                if (mensaje->msg != CURLMSG_DONE)
-                    continue;
-                Transferencia* t = nullptr;
-                curl_easy_getinfo(mensaje->easy_handle, CURLINFO_PRIVATE, &t);
-                if (t)
-                    terminar(*t, mensaje->data.result);
-            }
-            if (cancelado)
-                break;
-            empezar();
-            if (enCurso > 0)
-                curl_multi_poll(m, nullptr, 0, 100, nullptr);
-        }
-        // What is still running or waiting stops here without leaving a file.
-        for (auto& t : transferencias)
-            if (t->curl)
-                terminar(*t, cancelado ? CURLE_ABORTED_BY_CALLBACK : CURLE_FAILED_INIT);
-        for (std::size_t i = siguiente; i < transferencias.size(); ++i)
-            if (transferencias[i]->pendiente)
-                transferencias[i]->resultado =
-                    cancelado ? ResultadoDescarga::Cancelada : ResultadoDescarga::Otro;
-    }
 };
 
 } // namespace
 
-void FijarAjustesDescarga(const AjustesDescarga& nuevos)
+std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz, const QString& carpeta,
+                                                      const QString& nombre)
 {
-    ajustes = nuevos;
-}
-AjustesDescarga AjustesDescargaActuales()
-{
-    return ajustes;
+    // The folder is held open: reached level by level without links when it must stay inside a
+    // folder, as it is otherwise.
+    std::unique_ptr<CarpetaDentro> dentro;
+    int fd = -1;
+    if (!carpetaRaiz.isEmpty()) {
+        dentro = std::make_unique<CarpetaDentro>(carpetaRaiz, carpeta);
+        if (!dentro->Valida())
+            return nullptr;
+        fd = static_cast<int>(dentro->Manejador());
+        // A name that is already a link or anything but a regular file is not replaced.
+        struct stat datos
+        {
+        };
+        if (::fstatat(fd, QFile::encodeName(nombre).constData(), &datos, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISREG(datos.st_mode))
+            return nullptr;
+    } else {
+        fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+    }
+    const bool propia = !dentro;
+    auto archivo = std::make_unique<ArchivoTemporal>(std::move(dentro), fd, propia, carpeta, nombre);
+    if (!archivo->Abierto())
+        return nullptr;
+    return archivo;
 }
 
 Internet& InternetDelSistema()
 {
     static InternetLinux sistema;
     return sistema;
-}
-
-Internet& InternetActual()
-{
-    return internetFijado ? *internetFijado : InternetDelSistema();
-}
-
-void FijarInternet(Internet* internet)
-{
-    internetFijado = internet;
-}
-
-void CerrarConexionesDescarga()
-{
-    manejadores.clear();
-    std::lock_guard<std::mutex> candado(mutexMulti);
-    if (CURLM* m = multi.exchange(nullptr))
-        curl_multi_cleanup(m);
-}
-
-void CancelarDescargas(bool cancelar)
-{
-    cancelado = cancelar;
-    std::lock_guard<std::mutex> candado(mutexMulti);
-    if (CURLM* m = multi.load(); m && cancelar)
-        curl_multi_wakeup(m);
 }
 
 } // namespace platform

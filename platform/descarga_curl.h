@@ -1,0 +1,47 @@
+#pragma once
+
+// The fetching shared by both systems: libcurl transfers with the same limits, faults and results
+// everywhere. Each system supplies only its connected state and dialling (in its Internet class) and
+// the file side of a fetch (AbrirArchivoDescarga below).
+
+#include "platform/internet.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// The file being fetched: written piece by piece, then put in place of its target whole, or thrown
+// away leaving nothing behind.
+class ArchivoDescarga
+{
+public:
+    virtual ~ArchivoDescarga() = default;
+    virtual bool Escribir(const char* datos, std::size_t largo) = 0;
+    // Puts the complete file in place of its target, replacing what was there.
+    virtual bool Confirmar() = 0;
+    // Closes the file and removes it when it was not put in place.
+    virtual void Descartar() = 0;
+};
+
+// Opens the temporary file for `nombre` in the folder `carpeta` (an absolute path). With a non-empty
+// `carpetaRaiz` the folder must lie inside it, reached without links, and a `nombre` that is already
+// anything but a regular file is refused. Null when the file cannot be opened.
+std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz, const QString& carpeta,
+                                                      const QString& nombre);
+
+// True when `host` names this machine (localhost or a loopback address).
+bool EsEsteEquipo(const QString& host);
+
+// Fetching with libcurl for both systems; the connected state and dialling come from each system.
+class InternetCurl : public Internet
+{
+public:
+    ResultadoDescarga Descargar(const QString& direccion, const QString& ruta) override;
+    std::vector<ResultadoDescarga> DescargarVarias(const std::vector<PedidoDescarga>& pedidos) override;
+};
+
+} // namespace platform
