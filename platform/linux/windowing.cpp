@@ -1,5 +1,6 @@
 #include "platform/windowing.h"
 #include "platform/linux/conexion_x11.h"
+#include "platform/windowing_sistema.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
@@ -29,35 +30,6 @@ xcb_connection_t* ConexionX11()
     return x11 ? x11->connection() : nullptr;
 }
 
-namespace {
-bool incrustada = false;
-} // namespace
-
-double TwipsPorPixelX()
-{
-    const QScreen* pantalla = QGuiApplication::primaryScreen();
-    const double dpi = pantalla ? pantalla->logicalDotsPerInchX() : 96.0;
-    return dpi > 0 ? 1440.0 / dpi : 15.0;
-}
-
-double TwipsPorPixelY()
-{
-    const QScreen* pantalla = QGuiApplication::primaryScreen();
-    const double dpi = pantalla ? pantalla->logicalDotsPerInchY() : 96.0;
-    return dpi > 0 ? 1440.0 / dpi : 15.0;
-}
-
-Rectangulo RectanguloEscritorio()
-{
-    Rectangulo r;
-    if (const QScreen* pantalla = QGuiApplication::primaryScreen()) {
-        const QRect g = pantalla->geometry();
-        r.Right = g.width();
-        r.Bottom = g.height();
-    }
-    return r;
-}
-
 // Qt reports 0 x 0 for a foreign window, so its size is asked of the X server.
 Rectangulo RectanguloCliente(quintptr ventana)
 {
@@ -77,53 +49,11 @@ Rectangulo RectanguloCliente(quintptr ventana)
     return r;
 }
 
-bool IncrustarEnVentana(QWidget* ventana, quintptr padre, int ancho, int alto)
+// Only a window the X server knows, with a size, can hold the preview.
+bool ventanas::EsVentanaAnfitriona(quintptr ventana)
 {
-    if (!PrepararIncrustacion(ventana, padre, ancho, alto))
-        return false;
-    ventana->show();
-    return true;
-}
-
-bool PrepararIncrustacion(QWidget* ventana, quintptr padre, int ancho, int alto)
-{
-    if (!ventana || padre == 0 || !ConexionX11())
-        return false;
-    if (RectanguloCliente(padre).Right == 0 && RectanguloCliente(padre).Bottom == 0)
-        return false;
-    QWindow* ajena = QWindow::fromWinId(static_cast<WId>(padre));
-    if (!ajena)
-        return false;
-    ventana->setAttribute(Qt::WA_NativeWindow);
-    ventana->setAttribute(Qt::WA_ShowWithoutActivating);
-    ventana->setWindowFlags(Qt::FramelessWindowHint);
-    ventana->winId();
-    ventana->windowHandle()->setParent(ajena);
-    ventana->setGeometry(0, 0, ancho, alto);
-    incrustada = true;
-    return true;
-}
-
-bool HayVentanaIncrustada()
-{
-    return incrustada;
-}
-
-void PrepararEncima(QWidget* ventana, int ancho, int alto)
-{
-    ventana->setWindowFlags(ventana->windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    QScreen* pantalla = QGuiApplication::primaryScreen();
-    // On X11 the primary screen need not start at 0,0 of the desktop.
-    const QPoint origen = pantalla ? pantalla->geometry().topLeft() : QPoint();
-    if (pantalla)
-        ventana->setScreen(pantalla);
-    ventana->setGeometry(QRect(origen, QSize(ancho, alto)));
-}
-
-void MostrarEncima(QWidget* ventana, int ancho, int alto)
-{
-    PrepararEncima(ventana, ancho, alto);
-    MostrarPreparada(ventana);
+    const Rectangulo r = RectanguloCliente(ventana);
+    return ConexionX11() && (r.Right != 0 || r.Bottom != 0);
 }
 
 void MostrarPreparada(QWidget* ventana)
@@ -284,38 +214,6 @@ void PintarNegro(quintptr ventana, int ancho, int alto)
     xcb_poly_fill_rectangle(conexion, destino, gc, 1, &rectangulo);
     xcb_free_gc(conexion, gc);
     xcb_flush(conexion);
-}
-
-void PunteroOcupado()
-{
-    if (qApp)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void OcultarPuntero()
-{
-    if (!qApp)
-        return;
-    if (QGuiApplication::overrideCursor())
-        QGuiApplication::changeOverrideCursor(Qt::BlankCursor);
-    else
-        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
-}
-
-void RestaurarPuntero()
-{
-    if (!qApp)
-        return;
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
-}
-
-QImage CapturarPantalla()
-{
-    QScreen* pantalla = QGuiApplication::primaryScreen();
-    if (!pantalla)
-        return {};
-    return pantalla->grabWindow(0).toImage();
 }
 
 } // namespace platform
