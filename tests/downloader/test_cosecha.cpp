@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -264,8 +265,11 @@ TEST_F(Cosecha, HostileReferencesNeverLeaveTheFilesFolder)
     prueba.EnSitio(Grupo(9) + QStringLiteral("/tesvo9.htm"),
                    HtmlTesvo(QStringLiteral("Tiburón"), hostiles, QStringLiteral("../../../fondo.jpg")));
     EXPECT_TRUE(Procesar(9));
-    // Only page names are asked for, never a picture.
-    EXPECT_EQ(PedidosDePaginas().front(), "/" + Grupo(9).toStdString() + "/tesvo9.htm");
+    // Only page names are asked for, never a picture. The candidate names go out together, so the
+    // page may be any of the requests.
+    const std::vector<std::string> paginas = PedidosDePaginas();
+    EXPECT_NE(std::find(paginas.begin(), paginas.end(), "/" + Grupo(9).toStdString() + "/tesvo9.htm"),
+              paginas.end());
     EXPECT_EQ(prueba.Pedidos().size(), PedidosDePaginas().size());
     EXPECT_EQ(Valor(9, QStringLiteral("FaltanArchivos")), "V");
     QStringList fuera = ArchivosBajo(prueba.temporal.path());
