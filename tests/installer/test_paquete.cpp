@@ -99,6 +99,7 @@ TEST_F(Paquete, HoldsEveryFileInItsPlace)
         {"usr/share/xscreensaver/config/abisora.xml", false},
         {"usr/share/applications/abisora-opciones.desktop", false},
         {"usr/share/applications/abisora-halvex.desktop", false},
+        {"etc/xdg/autostart/abisora-registro.desktop", false},
         {"usr/share/doc/abisora/Leeme.txt", false},
         {"usr/share/doc/abisora/copyright", false},
         {"usr/share/doc/abisora/changelog.gz", false},
@@ -119,8 +120,9 @@ TEST_F(Paquete, HoldsEveryFileInItsPlace)
         }
     }
     // Each desktop entry is valid, names an installed icon and starts an installed program.
-    for (const char* entrada : {"abisora-opciones", "abisora-halvex"}) {
-        const QString archivo = Raiz() + "/usr/share/applications/" + entrada + ".desktop";
+    for (const char* entrada : {"usr/share/applications/abisora-opciones", "usr/share/applications/abisora-halvex",
+                                "etc/xdg/autostart/abisora-registro"}) {
+        const QString archivo = Raiz() + '/' + entrada + ".desktop";
         EXPECT_EQ(ErroresDeValidacion(archivo), "") << entrada;
         const QStringList comando = ComandoDeEntrada(archivo);
         ASSERT_FALSE(comando.isEmpty()) << entrada;
@@ -207,6 +209,18 @@ TEST_F(Paquete, WrapperRunsTheShowInTheDaemonsWindow)
     EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/hecho"));
     // The show, once run, lists the package's screen saver among the user's xscreensaver ones.
     EXPECT_TRUE(LeerArchivo(entorno.Home() + "/.xscreensaver").contains("\"Abisora\"  abisora --root"));
+}
+
+// A user who never started any of the programs finds the screen saver in xscreensaver's list after
+// logging in: the login entry prepares the files folder, lists the saver and ends by itself.
+TEST_F(Paquete, LoginEntryListsTheSaverForAUserWhoNeverRanAProgram)
+{
+    Entorno entorno;
+    const QStringList comando = ComandoDeEntrada(Raiz() + "/etc/xdg/autostart/abisora-registro.desktop");
+    ASSERT_FALSE(comando.isEmpty());
+    EXPECT_EQ(Correr(Raiz() + comando.first(), comando.mid(1), 20000).codigo, 0);
+    EXPECT_TRUE(LeerArchivo(entorno.Home() + "/.xscreensaver").contains("\"Abisora\"  abisora --root"));
+    EXPECT_TRUE(QFileInfo(entorno.Home() + "/.local/share/abisora/htmtesvo").isDir());
 }
 
 } // namespace
