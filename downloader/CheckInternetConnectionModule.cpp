@@ -152,19 +152,35 @@ void Anotar_Resultado(platform::ResultadoDescarga resultado)
 
 } // namespace
 
-std::vector<bool> Bajar_Archivos_Juntos(const std::vector<platform::PedidoDescarga>& pedidos)
+bool Descargas_Juntas_Posibles()
 {
-    if (pedidos.size() < 2 || SoloRevisar || !Conectado || platform::AjustesDescargaActuales().conexiones < 2)
+    return !SoloRevisar && Conectado && platform::AjustesDescargaActuales().conexiones >= 2;
+}
+
+std::vector<platform::ResultadoDescarga>
+Descargar_Juntos(const std::vector<platform::PedidoDescarga>& pedidos)
+{
+    if (pedidos.size() < 2 || !Descargas_Juntas_Posibles())
         return {};
     std::vector<platform::ResultadoDescarga> resultados;
     Sin_Bloquear([&] { resultados = platform::InternetActual().DescargarVarias(pedidos); });
+    resultados.resize(pedidos.size(), platform::ResultadoDescarga::Otro);
+    return resultados;
+}
+
+std::vector<bool> Anotar_Resultados(const std::vector<platform::ResultadoDescarga>& resultados)
+{
     std::vector<bool> obtenidos;
-    for (std::size_t i = 0; i < pedidos.size(); ++i) {
-        const auto resultado = i < resultados.size() ? resultados[i] : platform::ResultadoDescarga::Otro;
+    for (const platform::ResultadoDescarga resultado : resultados) {
         Anotar_Resultado(resultado);
         obtenidos.push_back(resultado == platform::ResultadoDescarga::Completa);
     }
     return obtenidos;
+}
+
+std::vector<bool> Bajar_Archivos_Juntos(const std::vector<platform::PedidoDescarga>& pedidos)
+{
+    return Anotar_Resultados(Descargar_Juntos(pedidos));
 }
 
 void Anotar_Pagina_Nueva()

@@ -24,6 +24,13 @@ bool Bajar_Archivo(const QString& direccion, const QString& rutaLocal);
 // Bajar_Archivo as usual. The files fetched here are then on disk, where Bajar_Archivo finds them and
 // counts them; a tesvo page fetched here is counted by the caller (Anotar_Pagina_Nueva).
 std::vector<bool> Bajar_Archivos_Juntos(const std::vector<platform::PedidoDescarga>& pedidos);
+// True when files may be fetched together now (online, not reviewing, more than one connection).
+bool Descargas_Juntas_Posibles();
+// The two halves of Bajar_Archivos_Juntos: the fetch, whose results are not yet counted in the run's
+// record (empty when nothing was fetched), and the count, which gives the flags.
+std::vector<platform::ResultadoDescarga>
+Descargar_Juntos(const std::vector<platform::PedidoDescarga>& pedidos);
+std::vector<bool> Anotar_Resultados(const std::vector<platform::ResultadoDescarga>& resultados);
 
 // Closes the connection that this process dialled, if any.
 void Colgar();

@@ -15,6 +15,15 @@ extern bool Faltan;
 bool Procesar_Tesvo(const QString& sitio, const QString& carpeta, const QString& prefijo,
                     const QString& extension, qint16 numero);
 
+// The page that the run asks for next whenever the page being harvested is found (number 0: none).
+// Its names are then fetched together with the current page's pictures, when they are on disk under
+// none of them; the next Procesar_Tesvo for that folder and number takes them as its own fetch.
+void Anunciar_Pagina_Siguiente(const QString& sitio, const QString& carpeta, const QString& prefijo,
+                               const QString& extension, qint16 numero);
+// Removes the pages fetched ahead that no harvest has taken (a run that stopped before reaching
+// them), and the page folder made for them when it is empty, so the cache holds what the run left.
+void Descartar_Paginas_Adelantadas();
+
 // The page file names of tesvo `numero`, in the order they are tried: the number with its own count
 // of digits, then with more leading zeros, up to three digits (tesvo5.htm, tesvo05.htm, tesvo005.htm).
 QStringList Nombres_De_Pagina(const QString& prefijo, const QString& extension, qint16 numero);
