@@ -1,6 +1,7 @@
 #include "downloader/CheckInternetConnectionModule.h"
 
 #include "downloader/BasHalvex.h"
+#include "downloader/HiloDeTrabajos.h"
 #include "downloader/MWinInetDialUp.h"
 #include "platform/system.h"
 #include "shared/Opciones.h"
@@ -11,11 +12,7 @@
 #include <QTimer>
 
 #include <atomic>
-#include <condition_variable>
-#include <functional>
 #include <limits>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -45,60 +42,13 @@ void Conectar_Si_Hace_Falta()
     }
 }
 
-// The helper thread that the fetches run on, started at the first fetch and kept for the process.
-class Ayudante
-{
-public:
-    ~Ayudante()
-    {
-        {
-            std::lock_guard<std::mutex> candado(mutex_);
-            fin_ = true;
-        }
-        aviso_.notify_all();
-        if (hilo_.joinable())
-            hilo_.join();
-    }
-    // Hands `trabajo` to the thread; `listo` becomes true when it has run.
-    void Encargar(std::function<void()> trabajo)
-    {
-        {
-            std::lock_guard<std::mutex> candado(mutex_);
-            trabajo_ = std::move(trabajo);
-        }
-        if (!hilo_.joinable())
-            hilo_ = std::thread([this] { Atender(); });
-        aviso_.notify_all();
-    }
-
-private:
-    void Atender()
-    {
-        std::unique_lock<std::mutex> candado(mutex_);
-        for (;;) {
-            aviso_.wait(candado, [this] { return fin_ || trabajo_; });
-            if (fin_)
-                return;
-            auto trabajo = std::move(trabajo_);
-            trabajo_ = nullptr;
-            candado.unlock();
-            trabajo();
-            candado.lock();
-        }
-    }
-    std::mutex mutex_;
-    std::condition_variable aviso_;
-    std::function<void()> trabajo_;
-    bool fin_ = false;
-    std::thread hilo_;
-};
-
 // Runs `trabajo` (fetches) on the helper thread while the window goes on handling its events
 // (repaints, the about box, "&Salir"); returns once it has ended. Past the run's time ceiling every
 // fetch stops.
 template <typename Trabajo> void Sin_Bloquear(Trabajo trabajo)
 {
-    static Ayudante ayudante;
+    // The thread that the fetches run on, kept for the process.
+    static HiloDeTrabajos ayudante;
     if (finCorrida.hasExpired())
         Cancelar_Descargas();
     std::atomic<bool> listo{false};

@@ -99,6 +99,8 @@ void Bajar_Tesvos(ModoDescarga modo)
     UltimoTesvo = Leer_Principal(Catalogo::Ultimo_Tesvo_Cacheado);
     const qint16 ultimoInicial = UltimoTesvo;
     CantTesvos = Leer_Principal(Catalogo::Cant_de_Tesvos_Cacheados);
+    // The run reads nothing more of the catalogue until its closing keys, which follow every section.
+    Grabar_Secciones_Aparte(true);
 
     // Numbers run in plain integers; a page number past 999 is simply not found.
     int n = 0;
@@ -134,6 +136,7 @@ void Bajar_Tesvos(ModoDescarga modo)
         ++n;
     }
     Sin_Paginas_Adelantadas();
+    Grabar_Secciones_Aparte(false);
 
     // The closing keys go to the catalogue together: the count, then the last number and the date
     // of a fruitful run, or the date of a fruitless one.

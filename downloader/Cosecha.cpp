@@ -3,6 +3,7 @@
 #include "downloader/BasHalvex.h"
 #include "downloader/CheckInternetConnectionModule.h"
 #include "downloader/Corridas.h"
+#include "downloader/HiloDeTrabajos.h"
 #include "platform/system.h"
 #include "shared/Buscar.h"
 #include "shared/Catalogo.h"
@@ -102,6 +103,21 @@ std::optional<PaginasAdelantadas> Tomar_Adelantadas(const QString& carpeta, cons
     }
     Descartar_Paginas_Adelantadas();
     return std::nullopt;
+}
+
+// Writes the tesvo sections of the catalogue one after another, in the order they are handed over,
+// on a thread of its own: each is one replace of the whole file, which costs as much as the rest of a
+// page's harvest once the catalogue is long.
+HiloDeTrabajos escritor;
+bool seccionesAparte = false;
+
+void Grabar_Seccion(const QString& carpeta, const QString& seccion,
+                    const QList<QPair<QString, QString>>& claves)
+{
+    if (seccionesAparte)
+        escritor.Encargar([carpeta, seccion, claves] { Grabar_Claves_Catalogo(carpeta, seccion, claves); });
+    else
+        Grabar_Claves_Catalogo(carpeta, seccion, claves);
 }
 
 // Progress of the page: k steps done of k + 1.
@@ -283,6 +299,13 @@ void Anunciar_Pagina_Siguiente(const QString& sitio, const QString& carpeta, con
     siguiente = {sitio, carpeta, prefijo, extension, numero};
 }
 
+void Grabar_Secciones_Aparte(bool aparte)
+{
+    seccionesAparte = aparte;
+    if (!aparte)
+        escritor.Esperar();
+}
+
 void Descartar_Paginas_Adelantadas()
 {
     if (!adelantadas)
@@ -379,7 +402,7 @@ bool Procesar_Tesvo(const QString& sitio, const QString& carpeta, const QString&
     }
 
     claves.Poner(Catalogo::FaltanArchivos, Faltan ? QStringLiteral("V") : QStringLiteral("F"));
-    Grabar_Claves_Catalogo(dir, seccion, claves.claves);
+    Grabar_Seccion(dir, seccion, claves.claves);
     Faltan = false;
     return true;
 }

@@ -24,6 +24,11 @@ void Anunciar_Pagina_Siguiente(const QString& sitio, const QString& carpeta, con
 // them), and the page folder made for them when it is empty, so the cache holds what the run left.
 void Descartar_Paginas_Adelantadas();
 
+// While on, each tesvo's section of the catalogue is written on a thread of its own, in the order the
+// harvests hand them over, and the next harvest goes on meanwhile; turning it off returns once every
+// section handed over is written. Off unless a run turns it on.
+void Grabar_Secciones_Aparte(bool aparte);
+
 // The page file names of tesvo `numero`, in the order they are tried: the number with its own count
 // of digits, then with more leading zeros, up to three digits (tesvo5.htm, tesvo05.htm, tesvo005.htm).
 QStringList Nombres_De_Pagina(const QString& prefijo, const QString& extension, qint16 numero);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -314,6 +315,13 @@ TEST(CorridaJunta, EndsAsTheOneFileAtATimeRun)
     EXPECT_TRUE(juntos.contenidos == uno.contenidos);
     EXPECT_EQ(uno.conexiones, 1);
     EXPECT_GT(juntos.conexiones, 1);
+    // The sections, written while the run goes on, stand in the order of the tesvos.
+    QStringList secciones;
+    for (const QString& linea : juntos.catalogo)
+        if (linea.startsWith(QLatin1String("[Tesvo_")))
+            secciones << linea;
+    EXPECT_GT(secciones.size(), 10);
+    EXPECT_TRUE(std::is_sorted(secciones.begin(), secciones.end())) << secciones.join(' ').toStdString();
 }
 
 TEST(GrupoDeTesvos, FoldersOfTen)
