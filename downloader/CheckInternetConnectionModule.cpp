@@ -197,7 +197,7 @@ bool Bajar_Archivo(const QString& direccion, const QString& rutaLocal)
     // Only a regular file inside the files folder, reached without links, counts as on disk.
     if (rutaLocal == Opciones.DirectorioArchivos + QStringLiteral("/swimmer.gif") ||
         platform::ExisteArchivoDentro(Opciones.DirectorioArchivos, rutaLocal)) {
-        Contar_Pagina(rutaLocal);
+        Contar_Archivo_En_Disco(rutaLocal);
         return true;
     }
     if (!Conectado && !SoloRevisar)
@@ -219,6 +219,11 @@ bool Bajar_Archivo(const QString& direccion, const QString& rutaLocal)
     if (obtenido)
         Contar_Pagina(rutaLocal);
     return obtenido;
+}
+
+void Contar_Archivo_En_Disco(const QString& rutaLocal)
+{
+    Contar_Pagina(rutaLocal);
 }
 
 void Colgar()

@@ -17,6 +17,8 @@ QString Informe_Conexion();
 // Obtains one file into the cache. True when the file counts as obtained: it was already on disk, it
 // was fetched, or it is the stock picture "swimmer.gif".
 bool Bajar_Archivo(const QString& direccion, const QString& rutaLocal);
+// Counts a file known to be on disk as Bajar_Archivo counts one it finds there.
+void Contar_Archivo_En_Disco(const QString& rutaLocal);
 
 // Fetches the files of one page (its pictures and background) at the same time, while online and not
 // reviewing; one flag per request, true when the file was fetched. Empty when nothing was fetched

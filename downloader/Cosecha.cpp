@@ -174,9 +174,9 @@ QString Ruta_De_Imagen(const Imagen& imagen)
     return Ruta_Dentro_De_Archivos(Opciones.DirectorioArchivos, imagen.rutaLocal, imagen.referencia);
 }
 
-// Fetches the page's pictures and background that are not on disk yet, several at a time. The files
-// that could not be fetched, by the file they were to be stored in; those are then counted as missing
-// without a second try, as one fetch of each would have found.
+// Fetches the page's pictures and background that are not on disk yet, several at a time. Whether
+// each file fetched here came, by the file it was to be stored in: one that came is on disk, one that
+// did not is counted as missing without a second try, as one fetch of each would have found.
 QHash<QString, bool> Bajar_Imagenes_Juntas(const QList<Imagen>& imagenes)
 {
     std::vector<platform::PedidoDescarga> pedidos;
@@ -209,21 +209,26 @@ QHash<QString, bool> Bajar_Imagenes_Juntas(const QList<Imagen>& imagenes)
         adelantadas = std::move(proxima);
     }
     const std::vector<bool> obtenidos = Anotar_Resultados(resultados);
-    QHash<QString, bool> fallidas;
+    QHash<QString, bool> traidas;
     for (std::size_t i = 0; i < obtenidos.size(); ++i)
-        if (!obtenidos[i])
-            fallidas.insert(rutas.at(static_cast<qsizetype>(i)), true);
-    return fallidas;
+        traidas.insert(rutas.at(static_cast<qsizetype>(i)), obtenidos[i]);
+    return traidas;
 }
 
 // Obtains one picture of the page, or counts it as missing. The folders on its path are created,
 // but only inside the files folder and never through a link, and nothing is fetched to a place
 // outside it.
-void Bajar_Imagen(const Imagen& imagen, const QHash<QString, bool>& fallidas)
+void Bajar_Imagen(const Imagen& imagen, const QHash<QString, bool>& traidas)
 {
     const QString ruta = Ruta_De_Imagen(imagen);
-    if (ruta.isEmpty() || fallidas.contains(ruta)) {
+    const auto traida = traidas.constFind(ruta);
+    if (ruta.isEmpty() || (traida != traidas.constEnd() && !*traida)) {
         Faltan = true;
+        return;
+    }
+    // Fetched together a moment ago: on disk, where Bajar_Archivo would find it.
+    if (traida != traidas.constEnd()) {
+        Contar_Archivo_En_Disco(imagen.rutaLocal);
         return;
     }
     if (imagen.conCarpeta &&
@@ -376,14 +381,14 @@ bool Procesar_Tesvo(const QString& sitio, const QString& carpeta, const QString&
     if (!pagina.fondo.isEmpty())
         imagenes << Imagen_De_Pagina(sitio, carpeta, pagina.fondo, true);
     // The files travel together first; what follows then finds them on disk, in the page's order.
-    const QHash<QString, bool> fallidas = Bajar_Imagenes_Juntas(imagenes);
+    const QHash<QString, bool> traidas = Bajar_Imagenes_Juntas(imagenes);
 
     // The section's keys, in the order they are found, go to the catalogue together at the end.
     ClavesSeccion claves;
     bool conTitulo = false;
     for (qsizetype i = 0; i < pagina.imagenes.size(); ++i) {
         Avanzar(k);
-        Bajar_Imagen(imagenes.at(i), fallidas);
+        Bajar_Imagen(imagenes.at(i), traidas);
         if (conTitulo)
             continue;
         if (pagina.hayTitulo) {
@@ -398,7 +403,7 @@ bool Procesar_Tesvo(const QString& sitio, const QString& carpeta, const QString&
     }
     if (!pagina.fondo.isEmpty()) {
         Avanzar(k);
-        Bajar_Imagen(imagenes.constLast(), fallidas);
+        Bajar_Imagen(imagenes.constLast(), traidas);
     }
 
     claves.Poner(Catalogo::FaltanArchivos, Faltan ? QStringLiteral("V") : QStringLiteral("F"));
