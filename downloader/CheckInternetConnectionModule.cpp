@@ -12,11 +12,16 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 RespuestasDelSitio registro;
+bool atenderEventos = true;
 int limiteCorrida = 0;
 QDeadlineTimer finCorrida = QDeadlineTimer::Forever;
 
@@ -42,6 +47,44 @@ void Conectar_Si_Hace_Falta()
     }
 }
 
+// Stops every fetch when the run's time ceiling passes, from a thread of its own: while the fetches
+// run on the program's own thread no timer of it can fire.
+class Vigia
+{
+public:
+    ~Vigia() { Parar(); }
+    void Vigilar(QDeadlineTimer fin)
+    {
+        Parar();
+        if (fin.isForever())
+            return;
+        parar_ = false;
+        hilo_ = std::thread([this, fin] {
+            std::unique_lock<std::mutex> candado(mutex_);
+            if (!aviso_.wait_for(candado, std::chrono::milliseconds(std::max<qint64>(0, fin.remainingTime())),
+                                 [this] { return parar_; }))
+                Cancelar_Descargas();
+        });
+    }
+    void Parar()
+    {
+        {
+            std::lock_guard<std::mutex> candado(mutex_);
+            parar_ = true;
+        }
+        aviso_.notify_all();
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable aviso_;
+    bool parar_ = false;
+    std::thread hilo_;
+};
+Vigia vigia;
+
 // Runs `trabajo` (fetches) on the helper thread while the window goes on handling its events
 // (repaints, the about box, "&Salir"); returns once it has ended. Past the run's time ceiling every
 // fetch stops.
@@ -51,6 +94,11 @@ template <typename Trabajo> void Sin_Bloquear(Trabajo trabajo)
     static HiloDeTrabajos ayudante;
     if (finCorrida.hasExpired())
         Cancelar_Descargas();
+    // Without a window to keep answering the fetches run here; the watch stops them at the ceiling.
+    if (!atenderEventos) {
+        trabajo();
+        return;
+    }
     std::atomic<bool> listo{false};
     ayudante.Encargar([&] {
         trabajo();
@@ -149,11 +197,17 @@ void Empezar_Registro_Sitio()
     platform::CancelarDescargas(false);
     finCorrida = limiteCorrida > 0 ? QDeadlineTimer(std::chrono::seconds(limiteCorrida))
                                    : QDeadlineTimer(QDeadlineTimer::Forever);
+    vigia.Vigilar(atenderEventos ? QDeadlineTimer(QDeadlineTimer::Forever) : finCorrida);
 }
 
 void Cancelar_Descargas()
 {
     platform::CancelarDescargas(true);
+}
+
+void Atender_Eventos_Durante_Descargas(bool atender)
+{
+    atenderEventos = atender;
 }
 
 void Fijar_Limite_Corrida(int segundos)

@@ -54,5 +54,9 @@ void Empezar_Registro_Sitio();
 // Ends every fetch of this run at once: the one in flight stops and leaves no file, later ones fail.
 // Also after the run's time ceiling (see Fijar_Limite_Corrida). Cleared by Empezar_Registro_Sitio.
 void Cancelar_Descargas();
+// With true (the default) the fetches travel on a helper thread while the program handles its
+// events, so that its window answers; a program without a window turns it off and fetches on its own
+// thread, which is quicker (the run's time ceiling is then watched from a thread of its own).
+void Atender_Eventos_Durante_Descargas(bool atender);
 // The longest a run may spend fetching, in seconds, counted from Empezar_Registro_Sitio; 0: no limit.
 void Fijar_Limite_Corrida(int segundos);

@@ -1,5 +1,7 @@
 #include "downloader/CorridaOculta.h"
 
+#include "downloader/CheckInternetConnectionModule.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
@@ -11,10 +13,13 @@ QString VistaOculta::programaAviso;
 VistaOculta::VistaOculta()
 {
     Fijar_Vista(this);
+    // No window has to answer while a fetch travels.
+    Atender_Eventos_Durante_Descargas(false);
 }
 
 VistaOculta::~VistaOculta()
 {
+    Atender_Eventos_Durante_Descargas(true);
     if (&Vista() == this)
         Fijar_Vista(nullptr);
 }

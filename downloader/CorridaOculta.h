@@ -15,7 +15,8 @@ inline const QString kSwitchAviso = QStringLiteral("/aviso-sin-nombre");
 class VistaOculta : public VistaDescarga
 {
 public:
-    // Installs itself as the view of the runs.
+    // Installs itself as the view of the runs; while it is there, fetches run on the program's own
+    // thread (nothing has to answer meanwhile).
     VistaOculta();
     ~VistaOculta() override;
 
