@@ -1,6 +1,8 @@
 #include "downloader/BasHalvex.h"
 
 #include "downloader/CheckInternetConnectionModule.h"
+#include "downloader/CorridaOculta.h"
+#include "downloader/Corridas.h"
 #include "downloader/frmMain.h"
 #include "platform/instances.h"
 #include "platform/internet.h"
@@ -11,8 +13,11 @@
 #include "shared/Opciones.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 bool Conectado = false;
 bool Marcado = false;
@@ -54,6 +59,15 @@ void Aplicar_Ajustes_Descarga()
     platform::FijarAjustesDescarga(ajustes);
 }
 
+void Corrida_Nuevos()
+{
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+}
+void Corrida_Todos()
+{
+    Bajar_Tesvos(ModoDescarga::Todos);
+}
+
 struct SegundoSwitch
 {
     const char* switch_;
@@ -64,20 +78,23 @@ struct SegundoSwitch
         N,
         Ninguna
     } condicion;
-    void (frmMain::*boton)();
+    void (frmMain::*boton)(); // the run, in a window
+    void (*corrida)();        // the same run, hidden
     bool revisar;
 };
 
 const SegundoSwitch kSegundos[] = {
-    {"/a", "Bajando todos los tesvos", SegundoSwitch::A, &frmMain::Command3_Click, false},
-    {"/t", "Bajando todos los tesvos", SegundoSwitch::A, &frmMain::Command3_Click, false},
-    {"/n", "Bajando Tesvos Nuevos", SegundoSwitch::N, &frmMain::Command1_Click, false},
-    {"/i", "Bajando archivos faltantes", SegundoSwitch::A, &frmMain::Command2_Click, false},
-    {"/r", "Revisando archivos", SegundoSwitch::Ninguna, &frmMain::Command3_Click, true},
+    {"/a", "Bajando todos los tesvos", SegundoSwitch::A, &frmMain::Command3_Click, Corrida_Todos, false},
+    {"/t", "Bajando todos los tesvos", SegundoSwitch::A, &frmMain::Command3_Click, Corrida_Todos, false},
+    {"/n", "Bajando Tesvos Nuevos", SegundoSwitch::N, &frmMain::Command1_Click, Corrida_Nuevos, false},
+    {"/i", "Bajando archivos faltantes", SegundoSwitch::A, &frmMain::Command2_Click, Bajar_Incompletos,
+     false},
+    {"/r", "Revisando archivos", SegundoSwitch::Ninguna, &frmMain::Command3_Click, Corrida_Todos, true},
 };
 
-// The second switch with the dates of the catalogue; false when the program ends now.
-bool Actuar_Segundo_Switch(frmMain* ventana, const QString& segundo, bool oculta)
+// The run of the second switch, when the dates of the catalogue allow it; null when the program ends
+// now ("/x" has none either: its window waits for the user).
+const SegundoSwitch* Segundo_Switch(const QString& segundo)
 {
     const QDate hoy = platform::Hoy();
     const QDate inutil = Leer_Fecha_Catalogo(Opciones.DirectorioArchivos, Catalogo::Ultimo_DL_Inutil);
@@ -85,28 +102,48 @@ bool Actuar_Segundo_Switch(frmMain* ventana, const QString& segundo, bool oculta
     const bool condicionA = DesdeConfig || (exitoso <= hoy && Conectado && Opciones.DLArchivos);
     const bool condicionN =
         DesdeConfig || (Conectado && Opciones.DLArchivos && exitoso <= hoy && inutil.addDays(2) <= hoy);
-
-    if (segundo == QLatin1String("/x")) {
-        // A hidden window with no run could never be closed, so "/s /x" ends at once.
-        return !oculta && (DesdeConfig || (Conectado && Opciones.DLArchivos));
-    }
     for (const SegundoSwitch& s : kSegundos) {
         if (segundo != QLatin1String(s.switch_))
             continue;
         if ((s.condicion == SegundoSwitch::A && !condicionA) ||
             (s.condicion == SegundoSwitch::N && !condicionN))
-            return false;
-        if (s.revisar)
-            SoloRevisar = true;
-        ventana->Poner_Tamano_Exterior(0, 1440);
-        ventana->setWindowTitle(QLatin1String(s.titulo));
-        ventana->chkCerrar->setChecked(true);
-        ventana->chkCerrar->setEnabled(false);
-        // The run starts as a click on its button would, once the program waits for events.
-        QTimer::singleShot(0, ventana, [ventana, boton = s.boton] { (ventana->*boton)(); });
-        return true;
+            return nullptr;
+        return &s;
     }
-    return false;
+    return nullptr;
+}
+
+// A hidden run ("/s"): no window; the run starts once the program waits for events and ends the
+// program. A hidden window with nothing to do could never be closed, so "/s /x" ends at once.
+bool Empezar_Corrida_Oculta(const QString& segundo)
+{
+    const SegundoSwitch* s = Segundo_Switch(segundo);
+    if (!s)
+        return false;
+    SoloRevisar = s->revisar;
+    static std::unique_ptr<VistaOculta> vista;
+    vista = std::make_unique<VistaOculta>();
+    QTimer::singleShot(0, QCoreApplication::instance(), s->corrida);
+    return true;
+}
+
+// A window started by "/c" with its second switch: the window shrunk to its progress rows runs as a
+// click on the button would, or waits for the user with "/x".
+bool Actuar_Segundo_Switch(frmMain* ventana, const QString& segundo)
+{
+    if (segundo == QLatin1String("/x"))
+        return DesdeConfig || (Conectado && Opciones.DLArchivos);
+    const SegundoSwitch* s = Segundo_Switch(segundo);
+    if (!s)
+        return false;
+    SoloRevisar = s->revisar;
+    ventana->Poner_Tamano_Exterior(0, 1440);
+    ventana->setWindowTitle(QLatin1String(s->titulo));
+    ventana->chkCerrar->setChecked(true);
+    ventana->chkCerrar->setEnabled(false);
+    // The run starts as a click on its button would, once the program waits for events.
+    QTimer::singleShot(0, ventana, [ventana, boton = s->boton] { (ventana->*boton)(); });
+    return true;
 }
 
 } // namespace
@@ -146,6 +183,8 @@ bool Main(const QString& lineaComandos)
     if (!primero.isEmpty() && primero != QLatin1String("/n") && primero != QLatin1String("/c") &&
         primero != QLatin1String("/s"))
         return false;
+    if (primero == QLatin1String("/s"))
+        return Empezar_Corrida_Oculta(C.mid(3, 2));
     auto* ventana = new frmMain;
     ventana->setAttribute(Qt::WA_DeleteOnClose, false);
     ventana->Form_Load();
@@ -153,15 +192,9 @@ bool Main(const QString& lineaComandos)
         ventana->show();
         return true;
     }
-    const bool oculta = primero == QLatin1String("/s");
-    if (oculta) {
-        ventana->Poner_Tamano_Exterior(3780, 0);
-        ventana->setWindowTitle(QString());
-    } else {
-        DesdeConfig = true;
-        ventana->show();
-    }
-    if (!Actuar_Segundo_Switch(ventana, C.mid(3, 2), oculta)) {
+    DesdeConfig = true;
+    ventana->show();
+    if (!Actuar_Segundo_Switch(ventana, C.mid(3, 2))) {
         delete ventana;
         return false;
     }

@@ -1,6 +1,7 @@
 #include "downloader/CheckInternetConnectionModule.h"
 
 #include "downloader/BasHalvex.h"
+#include "downloader/HiloDeTrabajos.h"
 #include "downloader/MWinInetDialUp.h"
 #include "platform/system.h"
 #include "shared/Opciones.h"
@@ -11,8 +12,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -20,6 +21,7 @@
 namespace {
 
 RespuestasDelSitio registro;
+bool atenderEventos = true;
 int limiteCorrida = 0;
 QDeadlineTimer finCorrida = QDeadlineTimer::Forever;
 
@@ -45,62 +47,58 @@ void Conectar_Si_Hace_Falta()
     }
 }
 
-// The helper thread that the fetches run on, started at the first fetch and kept for the process.
-class Ayudante
+// Stops every fetch when the run's time ceiling passes, from a thread of its own: while the fetches
+// run on the program's own thread no timer of it can fire.
+class Vigia
 {
 public:
-    ~Ayudante()
+    ~Vigia() { Parar(); }
+    void Vigilar(QDeadlineTimer fin)
+    {
+        Parar();
+        if (fin.isForever())
+            return;
+        parar_ = false;
+        hilo_ = std::thread([this, fin] {
+            std::unique_lock<std::mutex> candado(mutex_);
+            if (!aviso_.wait_for(candado, std::chrono::milliseconds(std::max<qint64>(0, fin.remainingTime())),
+                                 [this] { return parar_; }))
+                Cancelar_Descargas();
+        });
+    }
+    void Parar()
     {
         {
             std::lock_guard<std::mutex> candado(mutex_);
-            fin_ = true;
+            parar_ = true;
         }
         aviso_.notify_all();
         if (hilo_.joinable())
             hilo_.join();
     }
-    // Hands `trabajo` to the thread; `listo` becomes true when it has run.
-    void Encargar(std::function<void()> trabajo)
-    {
-        {
-            std::lock_guard<std::mutex> candado(mutex_);
-            trabajo_ = std::move(trabajo);
-        }
-        if (!hilo_.joinable())
-            hilo_ = std::thread([this] { Atender(); });
-        aviso_.notify_all();
-    }
 
 private:
-    void Atender()
-    {
-        std::unique_lock<std::mutex> candado(mutex_);
-        for (;;) {
-            aviso_.wait(candado, [this] { return fin_ || trabajo_; });
-            if (fin_)
-                return;
-            auto trabajo = std::move(trabajo_);
-            trabajo_ = nullptr;
-            candado.unlock();
-            trabajo();
-            candado.lock();
-        }
-    }
     std::mutex mutex_;
     std::condition_variable aviso_;
-    std::function<void()> trabajo_;
-    bool fin_ = false;
+    bool parar_ = false;
     std::thread hilo_;
 };
+Vigia vigia;
 
 // Runs `trabajo` (fetches) on the helper thread while the window goes on handling its events
 // (repaints, the about box, "&Salir"); returns once it has ended. Past the run's time ceiling every
 // fetch stops.
 template <typename Trabajo> void Sin_Bloquear(Trabajo trabajo)
 {
-    static Ayudante ayudante;
+    // The thread that the fetches run on, kept for the process.
+    static HiloDeTrabajos ayudante;
     if (finCorrida.hasExpired())
         Cancelar_Descargas();
+    // Without a window to keep answering the fetches run here; the watch stops them at the ceiling.
+    if (!atenderEventos) {
+        trabajo();
+        return;
+    }
     std::atomic<bool> listo{false};
     ayudante.Encargar([&] {
         trabajo();
@@ -152,19 +150,35 @@ void Anotar_Resultado(platform::ResultadoDescarga resultado)
 
 } // namespace
 
-std::vector<bool> Bajar_Archivos_Juntos(const std::vector<platform::PedidoDescarga>& pedidos)
+bool Descargas_Juntas_Posibles()
 {
-    if (pedidos.size() < 2 || SoloRevisar || !Conectado || platform::AjustesDescargaActuales().conexiones < 2)
+    return !SoloRevisar && Conectado && platform::AjustesDescargaActuales().conexiones >= 2;
+}
+
+std::vector<platform::ResultadoDescarga>
+Descargar_Juntos(const std::vector<platform::PedidoDescarga>& pedidos)
+{
+    if (pedidos.size() < 2 || !Descargas_Juntas_Posibles())
         return {};
     std::vector<platform::ResultadoDescarga> resultados;
     Sin_Bloquear([&] { resultados = platform::InternetActual().DescargarVarias(pedidos); });
+    resultados.resize(pedidos.size(), platform::ResultadoDescarga::Otro);
+    return resultados;
+}
+
+std::vector<bool> Anotar_Resultados(const std::vector<platform::ResultadoDescarga>& resultados)
+{
     std::vector<bool> obtenidos;
-    for (std::size_t i = 0; i < pedidos.size(); ++i) {
-        const auto resultado = i < resultados.size() ? resultados[i] : platform::ResultadoDescarga::Otro;
+    for (const platform::ResultadoDescarga resultado : resultados) {
         Anotar_Resultado(resultado);
         obtenidos.push_back(resultado == platform::ResultadoDescarga::Completa);
     }
     return obtenidos;
+}
+
+std::vector<bool> Bajar_Archivos_Juntos(const std::vector<platform::PedidoDescarga>& pedidos)
+{
+    return Anotar_Resultados(Descargar_Juntos(pedidos));
 }
 
 void Anotar_Pagina_Nueva()
@@ -183,11 +197,17 @@ void Empezar_Registro_Sitio()
     platform::CancelarDescargas(false);
     finCorrida = limiteCorrida > 0 ? QDeadlineTimer(std::chrono::seconds(limiteCorrida))
                                    : QDeadlineTimer(QDeadlineTimer::Forever);
+    vigia.Vigilar(atenderEventos ? QDeadlineTimer(QDeadlineTimer::Forever) : finCorrida);
 }
 
 void Cancelar_Descargas()
 {
     platform::CancelarDescargas(true);
+}
+
+void Atender_Eventos_Durante_Descargas(bool atender)
+{
+    atenderEventos = atender;
 }
 
 void Fijar_Limite_Corrida(int segundos)
@@ -231,7 +251,7 @@ bool Bajar_Archivo(const QString& direccion, const QString& rutaLocal)
     // Only a regular file inside the files folder, reached without links, counts as on disk.
     if (rutaLocal == Opciones.DirectorioArchivos + QStringLiteral("/swimmer.gif") ||
         platform::ExisteArchivoDentro(Opciones.DirectorioArchivos, rutaLocal)) {
-        Contar_Pagina(rutaLocal);
+        Contar_Archivo_En_Disco(rutaLocal);
         return true;
     }
     if (!Conectado && !SoloRevisar)
@@ -253,6 +273,11 @@ bool Bajar_Archivo(const QString& direccion, const QString& rutaLocal)
     if (obtenido)
         Contar_Pagina(rutaLocal);
     return obtenido;
+}
+
+void Contar_Archivo_En_Disco(const QString& rutaLocal)
+{
+    Contar_Pagina(rutaLocal);
 }
 
 void Colgar()

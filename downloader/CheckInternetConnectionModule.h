@@ -17,6 +17,8 @@ QString Informe_Conexion();
 // Obtains one file into the cache. True when the file counts as obtained: it was already on disk, it
 // was fetched, or it is the stock picture "swimmer.gif".
 bool Bajar_Archivo(const QString& direccion, const QString& rutaLocal);
+// Counts a file known to be on disk as Bajar_Archivo counts one it finds there.
+void Contar_Archivo_En_Disco(const QString& rutaLocal);
 
 // Fetches the files of one page (its pictures and background) at the same time, while online and not
 // reviewing; one flag per request, true when the file was fetched. Empty when nothing was fetched
@@ -24,6 +26,13 @@ bool Bajar_Archivo(const QString& direccion, const QString& rutaLocal);
 // Bajar_Archivo as usual. The files fetched here are then on disk, where Bajar_Archivo finds them and
 // counts them; a tesvo page fetched here is counted by the caller (Anotar_Pagina_Nueva).
 std::vector<bool> Bajar_Archivos_Juntos(const std::vector<platform::PedidoDescarga>& pedidos);
+// True when files may be fetched together now (online, not reviewing, more than one connection).
+bool Descargas_Juntas_Posibles();
+// The two halves of Bajar_Archivos_Juntos: the fetch, whose results are not yet counted in the run's
+// record (empty when nothing was fetched), and the count, which gives the flags.
+std::vector<platform::ResultadoDescarga>
+Descargar_Juntos(const std::vector<platform::PedidoDescarga>& pedidos);
+std::vector<bool> Anotar_Resultados(const std::vector<platform::ResultadoDescarga>& resultados);
 
 // Closes the connection that this process dialled, if any.
 void Colgar();
@@ -45,5 +54,9 @@ void Empezar_Registro_Sitio();
 // Ends every fetch of this run at once: the one in flight stops and leaves no file, later ones fail.
 // Also after the run's time ceiling (see Fijar_Limite_Corrida). Cleared by Empezar_Registro_Sitio.
 void Cancelar_Descargas();
+// With true (the default) the fetches travel on a helper thread while the program handles its
+// events, so that its window answers; a program without a window turns it off and fetches on its own
+// thread, which is quicker (the run's time ceiling is then watched from a thread of its own).
+void Atender_Eventos_Durante_Descargas(bool atender);
 // The longest a run may spend fetching, in seconds, counted from Empezar_Registro_Sitio; 0: no limit.
 void Fijar_Limite_Corrida(int segundos);

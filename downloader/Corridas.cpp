@@ -41,8 +41,16 @@ void Mostrar_Avance_Corrida(int n, int fin)
     Vista().Poner_Texto_Corrida(QStringLiteral("Bajando tesvo %1 de %2").arg(n).arg(fin));
 }
 
+// No page is fetched ahead any more, and what was fetched ahead and not reached is removed.
+void Sin_Paginas_Adelantadas()
+{
+    Anunciar_Pagina_Siguiente({}, {}, {}, {}, 0);
+    Descartar_Paginas_Adelantadas();
+}
+
 void Empezar_Corrida()
 {
+    Sin_Paginas_Adelantadas();
     Cancelado = false;
     Empezar_Registro_Sitio();
     Vista().Poner_Barra_Tesvo(0);
@@ -91,6 +99,8 @@ void Bajar_Tesvos(ModoDescarga modo)
     UltimoTesvo = Leer_Principal(Catalogo::Ultimo_Tesvo_Cacheado);
     const qint16 ultimoInicial = UltimoTesvo;
     CantTesvos = Leer_Principal(Catalogo::Cant_de_Tesvos_Cacheados);
+    // The run reads nothing more of the catalogue until its closing keys, which follow every section.
+    Grabar_Secciones_Aparte(true);
 
     // Numbers run in plain integers; a page number past 999 is simply not found.
     int n = 0;
@@ -107,6 +117,9 @@ void Bajar_Tesvos(ModoDescarga modo)
         QCoreApplication::processEvents();
         Mostrar_Avance_Corrida(n, fin);
         const qint16 numero = static_cast<qint16>(std::clamp(n, -32768, 32767));
+        // A page found makes the next number the next one asked for, under the first folder name.
+        const qint16 proximo = static_cast<qint16>(std::clamp(n + 1, -32768, 32767));
+        Anunciar_Pagina_Siguiente(SitioWeb, Carpeta_Del_Grupo(proximo, false), kPrefijo, kExtension, proximo);
         bool ok = Procesar_Tesvo(SitioWeb, Carpeta_Del_Grupo(numero, false), kPrefijo, kExtension, numero);
         int margen = 2;
         if (!ok) {
@@ -122,6 +135,8 @@ void Bajar_Tesvos(ModoDescarga modo)
             break;
         ++n;
     }
+    Sin_Paginas_Adelantadas();
+    Grabar_Secciones_Aparte(false);
 
     // The closing keys go to the catalogue together: the count, then the last number and the date
     // of a fruitful run, or the date of a fruitless one.

@@ -3,6 +3,7 @@
 #include "downloader/BasHalvex.h"
 #include "downloader/CheckInternetConnectionModule.h"
 #include "downloader/Corridas.h"
+#include "downloader/HiloDeTrabajos.h"
 #include "platform/system.h"
 #include "shared/Buscar.h"
 #include "shared/Catalogo.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 
 #include <limits>
+#include <optional>
 
 bool Faltan = false;
 
@@ -28,6 +30,94 @@ void Contar_Pagina_En_Disco()
 {
     if (CantTesvos < std::numeric_limits<qint16>::max())
         ++CantTesvos;
+}
+
+QString Relativa_Pagina(const QString& carpeta, const QString& nombre)
+{
+    return QLatin1Char('\\') + carpeta + QLatin1Char('\\') + nombre;
+}
+
+// The page that the run asks for after the current one whenever the current one is found.
+struct PaginaSiguiente
+{
+    QString sitio;
+    QString carpeta;
+    QString prefijo;
+    QString extension;
+    qint16 numero = 0; // 0: none
+};
+PaginaSiguiente siguiente;
+
+// The candidate names of the next page, fetched together with the current page's pictures: the
+// requests and what each fetch gave, not yet counted in the run's record (that happens when the run
+// reaches the page, as if it fetched them then).
+struct PaginasAdelantadas
+{
+    QString carpeta;
+    QStringList nombres;
+    std::vector<platform::PedidoDescarga> pedidos;
+    std::vector<platform::ResultadoDescarga> resultados;
+    QString carpetaCreada; // the page folder, when it was made for them
+};
+std::optional<PaginasAdelantadas> adelantadas;
+
+// The requests for the next page's names when they may travel with the pictures whose files are
+// `rutas`: the next page is known, none of its names is on disk or among those files, and its folder
+// is there or could be made.
+std::optional<PaginasAdelantadas> Preparar_Adelantadas(const QStringList& rutas)
+{
+    // A run told to stop ends after the current page.
+    if (siguiente.numero == 0 || Cancelado || !Descargas_Juntas_Posibles())
+        return std::nullopt;
+    PaginasAdelantadas a;
+    a.carpeta = siguiente.carpeta;
+    a.nombres = Nombres_De_Pagina(siguiente.prefijo, siguiente.extension, siguiente.numero);
+    if (a.nombres.isEmpty())
+        return std::nullopt;
+    const QString& dir = Opciones.DirectorioArchivos;
+    for (const QString& nombre : a.nombres) {
+        const QString ruta = dir + Relativa_Pagina(a.carpeta, nombre);
+        if (platform::ExisteArchivoDentro(dir, ruta) ||
+            rutas.contains(QDir::cleanPath(platform::RutaLocal(ruta))))
+            return std::nullopt;
+        a.pedidos.push_back(
+            {siguiente.sitio + QLatin1Char('/') + a.carpeta + QLatin1Char('/') + nombre, ruta});
+    }
+    const QString carpetaLocal = dir + QLatin1Char('\\') + a.carpeta;
+    const bool habia = QFileInfo(platform::RutaLocal(carpetaLocal)).isDir();
+    if (!platform::CrearCarpetaDentro(dir, carpetaLocal))
+        return std::nullopt;
+    if (!habia)
+        a.carpetaCreada = carpetaLocal;
+    return a;
+}
+
+// Of the pages fetched ahead, the ones the run asks for now (the same folder and names); nothing when
+// none was fetched ahead. Pages fetched ahead for another page are removed, as unasked for.
+std::optional<PaginasAdelantadas> Tomar_Adelantadas(const QString& carpeta, const QStringList& nombres)
+{
+    if (adelantadas && adelantadas->carpeta == carpeta && adelantadas->nombres == nombres) {
+        std::optional<PaginasAdelantadas> tomadas = std::move(adelantadas);
+        adelantadas.reset();
+        return tomadas;
+    }
+    Descartar_Paginas_Adelantadas();
+    return std::nullopt;
+}
+
+// Writes the tesvo sections of the catalogue one after another, in the order they are handed over,
+// on a thread of its own: each is one replace of the whole file, which costs as much as the rest of a
+// page's harvest once the catalogue is long.
+HiloDeTrabajos escritor;
+bool seccionesAparte = false;
+
+void Grabar_Seccion(const QString& carpeta, const QString& seccion,
+                    const QList<QPair<QString, QString>>& claves)
+{
+    if (seccionesAparte)
+        escritor.Encargar([carpeta, seccion, claves] { Grabar_Claves_Catalogo(carpeta, seccion, claves); });
+    else
+        Grabar_Claves_Catalogo(carpeta, seccion, claves);
 }
 
 // Progress of the page: k steps done of k + 1.
@@ -84,9 +174,9 @@ QString Ruta_De_Imagen(const Imagen& imagen)
     return Ruta_Dentro_De_Archivos(Opciones.DirectorioArchivos, imagen.rutaLocal, imagen.referencia);
 }
 
-// Fetches the page's pictures and background that are not on disk yet, several at a time. The files
-// that could not be fetched, by the file they were to be stored in; those are then counted as missing
-// without a second try, as one fetch of each would have found.
+// Fetches the page's pictures and background that are not on disk yet, several at a time. Whether
+// each file fetched here came, by the file it was to be stored in: one that came is on disk, one that
+// did not is counted as missing without a second try, as one fetch of each would have found.
 QHash<QString, bool> Bajar_Imagenes_Juntas(const QList<Imagen>& imagenes)
 {
     std::vector<platform::PedidoDescarga> pedidos;
@@ -104,22 +194,41 @@ QHash<QString, bool> Bajar_Imagenes_Juntas(const QList<Imagen>& imagenes)
         pedidos.push_back({imagen.direccion, imagen.rutaLocal});
         rutas << ruta;
     }
-    const std::vector<bool> obtenidos = Bajar_Archivos_Juntos(pedidos);
-    QHash<QString, bool> fallidas;
+    // The next page's names travel with the pictures, on connections the pictures leave free.
+    const std::size_t imagenesPedidas = pedidos.size();
+    std::optional<PaginasAdelantadas> proxima;
+    if (imagenesPedidas > 0)
+        proxima = Preparar_Adelantadas(rutas);
+    if (proxima)
+        pedidos.insert(pedidos.end(), proxima->pedidos.begin(), proxima->pedidos.end());
+    std::vector<platform::ResultadoDescarga> resultados = Descargar_Juntos(pedidos);
+    if (proxima && resultados.size() == pedidos.size()) {
+        proxima->resultados.assign(resultados.begin() + static_cast<std::ptrdiff_t>(imagenesPedidas),
+                                   resultados.end());
+        resultados.resize(imagenesPedidas);
+        adelantadas = std::move(proxima);
+    }
+    const std::vector<bool> obtenidos = Anotar_Resultados(resultados);
+    QHash<QString, bool> traidas;
     for (std::size_t i = 0; i < obtenidos.size(); ++i)
-        if (!obtenidos[i])
-            fallidas.insert(rutas.at(static_cast<qsizetype>(i)), true);
-    return fallidas;
+        traidas.insert(rutas.at(static_cast<qsizetype>(i)), obtenidos[i]);
+    return traidas;
 }
 
 // Obtains one picture of the page, or counts it as missing. The folders on its path are created,
 // but only inside the files folder and never through a link, and nothing is fetched to a place
 // outside it.
-void Bajar_Imagen(const Imagen& imagen, const QHash<QString, bool>& fallidas)
+void Bajar_Imagen(const Imagen& imagen, const QHash<QString, bool>& traidas)
 {
     const QString ruta = Ruta_De_Imagen(imagen);
-    if (ruta.isEmpty() || fallidas.contains(ruta)) {
+    const auto traida = traidas.constFind(ruta);
+    if (ruta.isEmpty() || (traida != traidas.constEnd() && !*traida)) {
         Faltan = true;
+        return;
+    }
+    // Fetched together a moment ago: on disk, where Bajar_Archivo would find it.
+    if (traida != traidas.constEnd()) {
+        Contar_Archivo_En_Disco(imagen.rutaLocal);
         return;
     }
     if (imagen.conCarpeta &&
@@ -131,44 +240,55 @@ void Bajar_Imagen(const Imagen& imagen, const QHash<QString, bool>& fallidas)
         Faltan = true;
 }
 
+// The page among names fetched together: the first one the site had, in their order; the others
+// that came are removed again, so the cache holds what asking one by one would leave. Empty when none
+// came.
+QString Pagina_Entre_Obtenidas(const QString& carpeta, const QStringList& nombres,
+                               const std::vector<platform::PedidoDescarga>& pedidos,
+                               const std::vector<bool>& obtenidos)
+{
+    QString pagina;
+    for (std::size_t i = 0; i < obtenidos.size(); ++i) {
+        if (!obtenidos[i])
+            continue;
+        if (pagina.isEmpty()) {
+            pagina = Relativa_Pagina(carpeta, nombres.at(static_cast<qsizetype>(i)));
+            Contar_Pagina_En_Disco();
+            Anotar_Pagina_Nueva();
+        } else {
+            QFile::remove(platform::RutaLocal(pedidos[i].ruta));
+        }
+    }
+    return pagina;
+}
+
 // Finds the page on disk under one of its names, or fetches it. The relative path of the page found,
 // or empty.
 QString Obtener_Pagina(const QString& sitio, const QString& carpeta, const QStringList& nombres)
 {
+    // Names fetched ahead were on disk under none of the names then, and nothing has been written
+    // there since: they stand for the fetch the page needs now.
+    if (std::optional<PaginasAdelantadas> tomadas = Tomar_Adelantadas(carpeta, nombres))
+        return Pagina_Entre_Obtenidas(carpeta, nombres, tomadas->pedidos,
+                                      Anotar_Resultados(tomadas->resultados));
     for (const QString& nombre : nombres) {
-        const QString relativa = QLatin1Char('\\') + carpeta + QLatin1Char('\\') + nombre;
+        const QString relativa = Relativa_Pagina(carpeta, nombre);
         if (platform::ExisteArchivoDentro(Opciones.DirectorioArchivos,
                                           Opciones.DirectorioArchivos + relativa)) {
             Contar_Pagina_En_Disco();
             return relativa;
         }
     }
-    // The names are asked for together; the first one the site has, in their order, is the page, and
-    // the others that came are removed again, so the cache holds what asking one by one would leave.
+    // The names are asked for together.
     std::vector<platform::PedidoDescarga> pedidos;
     for (const QString& nombre : nombres)
-        pedidos.push_back(
-            {sitio + QLatin1Char('/') + carpeta + QLatin1Char('/') + nombre,
-             Opciones.DirectorioArchivos + QLatin1Char('\\') + carpeta + QLatin1Char('\\') + nombre});
+        pedidos.push_back({sitio + QLatin1Char('/') + carpeta + QLatin1Char('/') + nombre,
+                           Opciones.DirectorioArchivos + Relativa_Pagina(carpeta, nombre)});
     const std::vector<bool> obtenidos = Bajar_Archivos_Juntos(pedidos);
-    if (!obtenidos.empty()) {
-        QString pagina;
-        for (std::size_t i = 0; i < obtenidos.size(); ++i) {
-            if (!obtenidos[i])
-                continue;
-            if (pagina.isEmpty()) {
-                pagina =
-                    QLatin1Char('\\') + carpeta + QLatin1Char('\\') + nombres.at(static_cast<qsizetype>(i));
-                Contar_Pagina_En_Disco();
-                Anotar_Pagina_Nueva();
-            } else {
-                QFile::remove(platform::RutaLocal(pedidos[i].ruta));
-            }
-        }
-        return pagina;
-    }
+    if (!obtenidos.empty())
+        return Pagina_Entre_Obtenidas(carpeta, nombres, pedidos, obtenidos);
     for (const QString& nombre : nombres) {
-        const QString relativa = QLatin1Char('\\') + carpeta + QLatin1Char('\\') + nombre;
+        const QString relativa = Relativa_Pagina(carpeta, nombre);
         if (Bajar_Archivo(sitio + QLatin1Char('/') + carpeta + QLatin1Char('/') + nombre,
                           Opciones.DirectorioArchivos + relativa))
             return relativa;
@@ -177,6 +297,32 @@ QString Obtener_Pagina(const QString& sitio, const QString& carpeta, const QStri
 }
 
 } // namespace
+
+void Anunciar_Pagina_Siguiente(const QString& sitio, const QString& carpeta, const QString& prefijo,
+                               const QString& extension, qint16 numero)
+{
+    siguiente = {sitio, carpeta, prefijo, extension, numero};
+}
+
+void Grabar_Secciones_Aparte(bool aparte)
+{
+    seccionesAparte = aparte;
+    if (!aparte)
+        escritor.Esperar();
+}
+
+void Descartar_Paginas_Adelantadas()
+{
+    if (!adelantadas)
+        return;
+    for (std::size_t i = 0; i < adelantadas->pedidos.size() && i < adelantadas->resultados.size(); ++i)
+        if (adelantadas->resultados[i] == platform::ResultadoDescarga::Completa)
+            QFile::remove(platform::RutaLocal(adelantadas->pedidos[i].ruta));
+    // Only an empty folder goes.
+    if (!adelantadas->carpetaCreada.isEmpty())
+        QDir().rmdir(platform::RutaLocal(adelantadas->carpetaCreada));
+    adelantadas.reset();
+}
 
 QStringList Nombres_De_Pagina(const QString& prefijo, const QString& extension, qint16 numero)
 {
@@ -235,14 +381,14 @@ bool Procesar_Tesvo(const QString& sitio, const QString& carpeta, const QString&
     if (!pagina.fondo.isEmpty())
         imagenes << Imagen_De_Pagina(sitio, carpeta, pagina.fondo, true);
     // The files travel together first; what follows then finds them on disk, in the page's order.
-    const QHash<QString, bool> fallidas = Bajar_Imagenes_Juntas(imagenes);
+    const QHash<QString, bool> traidas = Bajar_Imagenes_Juntas(imagenes);
 
     // The section's keys, in the order they are found, go to the catalogue together at the end.
     ClavesSeccion claves;
     bool conTitulo = false;
     for (qsizetype i = 0; i < pagina.imagenes.size(); ++i) {
         Avanzar(k);
-        Bajar_Imagen(imagenes.at(i), fallidas);
+        Bajar_Imagen(imagenes.at(i), traidas);
         if (conTitulo)
             continue;
         if (pagina.hayTitulo) {
@@ -257,11 +403,11 @@ bool Procesar_Tesvo(const QString& sitio, const QString& carpeta, const QString&
     }
     if (!pagina.fondo.isEmpty()) {
         Avanzar(k);
-        Bajar_Imagen(imagenes.constLast(), fallidas);
+        Bajar_Imagen(imagenes.constLast(), traidas);
     }
 
     claves.Poner(Catalogo::FaltanArchivos, Faltan ? QStringLiteral("V") : QStringLiteral("F"));
-    Grabar_Claves_Catalogo(dir, seccion, claves.claves);
+    Grabar_Seccion(dir, seccion, claves.claves);
     Faltan = false;
     return true;
 }

@@ -15,6 +15,20 @@ extern bool Faltan;
 bool Procesar_Tesvo(const QString& sitio, const QString& carpeta, const QString& prefijo,
                     const QString& extension, qint16 numero);
 
+// The page that the run asks for next whenever the page being harvested is found (number 0: none).
+// Its names are then fetched together with the current page's pictures, when they are on disk under
+// none of them; the next Procesar_Tesvo for that folder and number takes them as its own fetch.
+void Anunciar_Pagina_Siguiente(const QString& sitio, const QString& carpeta, const QString& prefijo,
+                               const QString& extension, qint16 numero);
+// Removes the pages fetched ahead that no harvest has taken (a run that stopped before reaching
+// them), and the page folder made for them when it is empty, so the cache holds what the run left.
+void Descartar_Paginas_Adelantadas();
+
+// While on, each tesvo's section of the catalogue is written on a thread of its own, in the order the
+// harvests hand them over, and the next harvest goes on meanwhile; turning it off returns once every
+// section handed over is written. Off unless a run turns it on.
+void Grabar_Secciones_Aparte(bool aparte);
+
 // The page file names of tesvo `numero`, in the order they are tried: the number with its own count
 // of digits, then with more leading zeros, up to three digits (tesvo5.htm, tesvo05.htm, tesvo005.htm).
 QStringList Nombres_De_Pagina(const QString& prefijo, const QString& extension, qint16 numero);

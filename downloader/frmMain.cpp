@@ -122,8 +122,6 @@ private:
 
 } // namespace
 
-int frmMain::msAvisoOculto = 30000;
-
 // A fixed single border with a caption and nothing else: no control box, so no close, minimise or
 // maximise button.
 frmMain::frmMain(QWidget* padre)
@@ -424,8 +422,7 @@ void frmMain::Terminar_Programa()
 
 void frmMain::Avisar_Tesvo_Sin_Nombre()
 {
-    // With the window hidden nobody may be there to answer: the box then closes by itself.
-    Mensaje(QStringLiteral("un tesvo sin nombre"), isVisible() ? 0 : msAvisoOculto);
+    Mensaje(kTextoSinNombre);
 }
 
 void frmMain::Mostrar_Fin_Corrida(const QString& texto)
@@ -434,11 +431,16 @@ void frmMain::Mostrar_Fin_Corrida(const QString& texto)
         lblDL1->setText(texto);
 }
 
-void frmMain::Mensaje(const QString& texto, int msCierre)
+void frmMain::Mensaje(const QString& texto)
+{
+    Caja_Mensaje(texto, 0, this);
+}
+
+void Caja_Mensaje(const QString& texto, int msCierre, QWidget* padre)
 {
     QMessageBox caja(QMessageBox::NoIcon, kTituloDescargador,
                      QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n")), QMessageBox::Ok,
-                     this);
+                     padre);
     caja.setObjectName(QStringLiteral("Mensaje"));
     if (msCierre > 0)
         QTimer::singleShot(msCierre, &caja, &QMessageBox::accept);

@@ -11,6 +11,13 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+// The text of the box about a page without a title.
+inline const QString kTextoSinNombre = QStringLiteral("un tesvo sin nombre");
+
+// A message box of the downloader with an OK button; waits for it, or closes by itself after
+// `msCierre` milliseconds when that is not 0.
+void Caja_Mensaje(const QString& texto, int msCierre, QWidget* padre = nullptr);
+
 class frmMain : public QWidget, public VistaDescarga
 {
     Q_OBJECT
@@ -65,10 +72,6 @@ public:
     void Avisar_Tesvo_Sin_Nombre() override;
     void Mostrar_Fin_Corrida(const QString& texto) override;
 
-    // How long the "un tesvo sin nombre" box waits for the user while the window is hidden (a run with
-    // no one to answer); then it closes by itself and the run goes on.
-    static int msAvisoOculto;
-
 protected:
     void closeEvent(QCloseEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
@@ -79,7 +82,7 @@ private:
     void Ejecutar_Corrida(void (*corrida)());
     void Form_Unload();
     void Ajustar_Tamano_Exterior();
-    void Mensaje(const QString& texto, int msCierre = 0);
+    void Mensaje(const QString& texto);
 
     bool enCorrida_ = false;
     bool terminado_ = false;

@@ -67,6 +67,7 @@ PruebaDescargador::PruebaDescargador(const QString& origen)
     platform::FijarAjustesDescarga(ajustes);
     platform::CancelarDescargas(false);
     Fijar_Limite_Corrida(0);
+    Atender_Eventos_Durante_Descargas(true);
     platform::FijarHoy(QDate(2024, 3, 15));
 }
 

@@ -2,6 +2,7 @@
 // looks like for each start.
 #include "Sitio.h"
 #include "downloader/BasHalvex.h"
+#include "downloader/CorridaOculta.h"
 #include "downloader/frmMain.h"
 #include "platform/settings.h"
 #include "shared/Catalogo.h"
@@ -30,7 +31,7 @@ struct CasoArranque
     QString inutil;     // Ultimo_DL_Inutil
     Fin fin;
     bool visible;
-    QString titulo; // empty: the design caption
+    QString titulo; // of a shown window; empty: the design caption
     bool revisar;
 };
 void PrintTo(const CasoArranque& caso, std::ostream* os)
@@ -70,6 +71,7 @@ TEST_P(Arranque, SwitchesAndDatesDecideTheStart)
     prueba.internet.descargasReales = false;
     Opciones = RegistroOpciones{};
 
+    QList<QWidget*> antes = QApplication::topLevelWidgets();
     const bool sigue = Main(caso.linea);
     EXPECT_EQ(Opciones.DirectorioArchivos, prueba.archivos);
     if (caso.fin == Fin::Termina) {
@@ -81,8 +83,21 @@ TEST_P(Arranque, SwitchesAndDatesDecideTheStart)
     ASSERT_TRUE(sigue);
     frmMain* ventana = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* v = qobject_cast<frmMain*>(w))
+        if (auto* v = qobject_cast<frmMain*>(w); v && !antes.contains(w))
             ventana = v;
+    const QString inicioEsperado = caso.fin == Fin::Corrida ? QStringLiteral("15/03/2024") : QString();
+    if (!caso.visible) {
+        // A hidden run makes no window: it reports to a view of its own and ends the program.
+        EXPECT_EQ(ventana, nullptr);
+        auto* vista = dynamic_cast<VistaOculta*>(&Vista());
+        ASSERT_NE(vista, nullptr);
+        EXPECT_EQ(SoloRevisar, caso.revisar);
+        EXPECT_FALSE(vista->Terminado());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prueba.ValorCatalogo(Catalogo::Principal, Catalogo::InicioDL), inicioEsperado);
+        EXPECT_TRUE(vista->Terminado());
+        return;
+    }
     ASSERT_NE(ventana, nullptr);
     EXPECT_EQ(ventana->isVisible(), caso.visible);
     EXPECT_EQ(ventana->windowTitle(),
@@ -92,8 +107,7 @@ TEST_P(Arranque, SwitchesAndDatesDecideTheStart)
     EXPECT_TRUE(ventana->chkCerrar->isChecked());
 
     QCoreApplication::processEvents();
-    const QString inicio = prueba.ValorCatalogo(Catalogo::Principal, Catalogo::InicioDL);
-    EXPECT_EQ(inicio, caso.fin == Fin::Corrida ? QStringLiteral("15/03/2024") : QString());
+    EXPECT_EQ(prueba.ValorCatalogo(Catalogo::Principal, Catalogo::InicioDL), inicioEsperado);
     EXPECT_EQ(ventana->Terminado(), caso.fin == Fin::Corrida);
     if (caso.revisar)
         EXPECT_EQ(prueba.internet.Cuantas(QStringLiteral("Marcar")), 0);
@@ -106,21 +120,23 @@ const CasoArranque kArranques[] = {
     {"HiddenAloneEnds", "/s", true, "", "", "", Fin::Termina, false, "", false},
     {"UnknownFirstEnds", "/x /n", true, "", "", "", Fin::Termina, false, "", false},
     {"UnknownSecondEnds", "/s /q", true, "", "", "", Fin::Termina, false, "", false},
-    {"HiddenNewWithoutDates", "/s /n", true, "", "", "", Fin::Corrida, false, kNuevos, false},
+    {"HiddenNewWithoutDates", "/s /n", true, "", "", "", Fin::Corrida, false, "", false},
     {"HiddenNewTwoDaysAfterAFruitlessRun", "/s /n", true, "TRUE", kAntesDeAyer, kAntesDeAyer, Fin::Corrida,
-     false, kNuevos, false},
-    {"UpperCaseSwitches", "  /S /N ", true, "", kAntesDeAyer, kAntesDeAyer, Fin::Corrida, false, kNuevos,
-     false},
+     false, "", false},
+    {"UpperCaseSwitches", "  /S /N ", true, "", kAntesDeAyer, kAntesDeAyer, Fin::Corrida, false, "", false},
     {"HiddenNewOneDayAfterAFruitlessRun", "/s /n", true, "", kAntesDeAyer, kAyer, Fin::Termina, false, "",
      false},
     {"HiddenNewOffline", "/s /n", false, "", "", "", Fin::Termina, false, "", false},
     {"HiddenNewDownloadsOff", "/s /n", true, "FALSE", "", "", Fin::Termina, false, "", false},
     {"HiddenNewSuccessDatedTomorrow", "/s /n", true, "", kManiana, "", Fin::Termina, false, "", false},
     {"HiddenAllSuccessDatedTomorrow", "/s /t", true, "", kManiana, "", Fin::Termina, false, "", false},
-    {"HiddenAllDayAfterAFruitlessRun", "/s /a", true, "", kAyer, kAyer, Fin::Corrida, false, kTodos, false},
-    {"HiddenIncomplete", "/s /i", true, "", "", "", Fin::Corrida, false, "Bajando archivos faltantes", false},
-    {"HiddenReviewOffline", "/s /r", false, "FALSE", kManiana, kAyer, Fin::Corrida, false,
-     "Revisando archivos", true},
+    {"HiddenAllDayAfterAFruitlessRun", "/s /a", true, "", kAyer, kAyer, Fin::Corrida, false, "", false},
+    {"HiddenIncomplete", "/s /i", true, "", "", "", Fin::Corrida, false, "", false},
+    {"HiddenReviewOffline", "/s /r", false, "FALSE", kManiana, kAyer, Fin::Corrida, false, "", true},
+    {"ConfigNewOneDayAfterAFruitlessRun", "/c /n", true, "", kAntesDeAyer, kAyer, Fin::Corrida, true, kNuevos,
+     false},
+    {"ConfigIncomplete", "/c /i", true, "", "", "", Fin::Corrida, true, "Bajando archivos faltantes", false},
+    {"ConfigReview", "/c /r", true, "", "", "", Fin::Corrida, true, "Revisando archivos", true},
     {"ConfigAllOfflineWaivesTheConditions", "/c /a", false, "FALSE", kManiana, kAyer, Fin::Corrida, true,
      kTodos, false},
     {"ConfigExtraOffline", "/c /x", false, "", "", "", Fin::Espera, true, "", false},

@@ -10,9 +10,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -30,10 +33,12 @@ public:
             alTexto(texto);
     }
     void Habilitar_Botones(bool h) override { botones << h; }
+    void Mostrar_Fin_Corrida(const QString& texto) override { fin = texto; }
     bool Cerrar_Al_Terminar() override { return cerrar; }
     void Terminar_Programa() override { ++terminado; }
     std::function<void(const QString&)> alTexto;
     QStringList textos;
+    QString fin;
     QList<bool> botones;
     bool cerrar = false;
     int terminado = 0;
@@ -231,6 +236,32 @@ TEST_F(Corrida, StopTakesEffectAfterTheCurrentTesvo)
     EXPECT_EQ(vista.terminado, 1);
 }
 
+// The next page's names travel with the current page's pictures; a run told to stop while they travel
+// ends after the current page and keeps nothing of the next one: not its page, not the folder made
+// for it, not its count.
+TEST_F(Corrida, StopDuringTheLastPicturesLeavesNothingOfThePageFetchedAhead)
+{
+    for (int n = 1; n <= 12; ++n)
+        Publicar(n);
+    // Tesvo 10's picture trickles out for about half a second; the run is told to stop meanwhile.
+    prueba.servidor->PonerGoteo(1, std::chrono::milliseconds(150));
+    prueba.servidor->PonerFalla("/" + Grupo(10).toStdString() + "/foto10.jpg", Falla::Goteo);
+    vista.alTexto = [](const QString& texto) {
+        if (texto.startsWith(QLatin1String("Bajando tesvo 10 ")))
+            QTimer::singleShot(150, [] { Cancelado = true; });
+    };
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    const std::vector<int> pedidos = NumerosPedidos();
+    ASSERT_FALSE(pedidos.empty());
+    EXPECT_EQ(pedidos.back(), 11) << "the next page was not fetched ahead";
+    EXPECT_TRUE(QFile::exists(prueba.EnArchivos(Grupo(10) + QStringLiteral("/foto10.jpg"))));
+    EXPECT_FALSE(QFileInfo::exists(prueba.EnArchivos(Grupo(11))));
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "10");
+    EXPECT_EQ(Principal(Catalogo::Cant_de_Tesvos_Cacheados), "10");
+    EXPECT_EQ(vista.fin, "10 tesvos nuevos");
+    EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_011"), Catalogo::Nombre), "");
+}
+
 TEST_F(Corrida, ClosingBoxEndsTheProgramAndDialledLineIsHungUp)
 {
     Publicar(1);
@@ -284,6 +315,13 @@ TEST(CorridaJunta, EndsAsTheOneFileAtATimeRun)
     EXPECT_TRUE(juntos.contenidos == uno.contenidos);
     EXPECT_EQ(uno.conexiones, 1);
     EXPECT_GT(juntos.conexiones, 1);
+    // The sections, written while the run goes on, stand in the order of the tesvos.
+    QStringList secciones;
+    for (const QString& linea : juntos.catalogo)
+        if (linea.startsWith(QLatin1String("[Tesvo_")))
+            secciones << linea;
+    EXPECT_GT(secciones.size(), 10);
+    EXPECT_TRUE(std::is_sorted(secciones.begin(), secciones.end())) << secciones.join(' ').toStdString();
 }
 
 TEST(GrupoDeTesvos, FoldersOfTen)

@@ -2,6 +2,8 @@
 // during a run, the connection report and the about box.
 #include "Sitio.h"
 #include "downloader/BasHalvex.h"
+#include "downloader/CorridaOculta.h"
+#include "downloader/Corridas.h"
 #include "downloader/frmMain.h"
 #include "platform/internet.h"
 #include "shared/Catalogo.h"
@@ -242,40 +244,64 @@ const CasoFin kFines[] = {
 INSTANTIATE_TEST_SUITE_P(Ventana, FinDeCorrida, ::testing::ValuesIn(kFines),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
-// The box about a page without a title waits for the user in a shown window; with the window hidden
-// it closes by itself and the run goes on.
-TEST(SinNombre, HiddenWindowDoesNotWaitForTheUser)
+// A site whose one tesvo page has no title.
+void SitioSinTitulo(const PruebaDescargador& prueba)
 {
-    for (const bool oculta : {true, false}) {
-        PruebaDescargador prueba{QString()};
-        prueba.EnSitio(Grupo(1) + QStringLiteral("/tesvo1.htm"),
-                       HtmlTesvo(QString(), {QStringLiteral("foto1.jpg")}));
-        prueba.EnSitio(Grupo(1) + QStringLiteral("/foto1.jpg"), "JPG");
-        frmMain ventana;
-        if (!oculta)
-            ventana.show();
-        ventana.chkCerrar->setChecked(false);
-        frmMain::msAvisoOculto = 100;
-        // The test answers the box itself only after three seconds.
-        bool contestada = false;
-        QTimer contestar;
-        contestar.setSingleShot(true);
-        QObject::connect(&contestar, &QTimer::timeout, [&] {
-            if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                contestada = true;
-                caja->accept();
-            }
-        });
-        QElapsedTimer reloj;
-        reloj.start();
-        contestar.start(3000);
-        ventana.Command1->click();
-        EXPECT_EQ(contestada, !oculta) << (oculta ? "hidden" : "shown");
-        EXPECT_EQ(reloj.elapsed() >= 2500, !oculta) << (oculta ? "hidden" : "shown");
-        EXPECT_EQ(prueba.ValorCatalogo(Catalogo::Principal, Catalogo::Ultimo_Tesvo_Cacheado), "1");
-        EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_001"), Catalogo::ArchivoPIC), "/foto1.jpg");
-        frmMain::msAvisoOculto = 30000;
-    }
+    prueba.EnSitio(Grupo(1) + QStringLiteral("/tesvo1.htm"),
+                   HtmlTesvo(QString(), {QStringLiteral("foto1.jpg")}));
+    prueba.EnSitio(Grupo(1) + QStringLiteral("/foto1.jpg"), "JPG");
+}
+
+void TesvoSinTituloGrabado(const PruebaDescargador& prueba)
+{
+    EXPECT_EQ(prueba.ValorCatalogo(Catalogo::Principal, Catalogo::Ultimo_Tesvo_Cacheado), "1");
+    EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_001"), Catalogo::ArchivoPIC), "/foto1.jpg");
+    EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_001"), Catalogo::Nombre), "");
+}
+
+// The box about a page without a title waits for the user in a shown window.
+TEST(SinNombre, ShownWindowWaitsForTheUser)
+{
+    PruebaDescargador prueba{QString()};
+    SitioSinTitulo(prueba);
+    frmMain ventana;
+    ventana.show();
+    ventana.chkCerrar->setChecked(false);
+    // The test answers the box itself only after two seconds.
+    QString contestada;
+    QTimer::singleShot(2000, [&] {
+        if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            contestada = caja->text();
+            caja->accept();
+        }
+    });
+    QElapsedTimer reloj;
+    reloj.start();
+    ventana.Command1->click();
+    EXPECT_EQ(contestada, "un tesvo sin nombre");
+    EXPECT_GE(reloj.elapsed(), 1500);
+    TesvoSinTituloGrabado(prueba);
+}
+
+// A hidden run has no window: the box is shown by a copy of the program, closes by itself, and the
+// run waits for it and goes on.
+TEST(SinNombre, HiddenRunShowsTheBoxThatClosesByItself)
+{
+    PruebaDescargador prueba{QString()};
+    SitioSinTitulo(prueba);
+    VistaOculta vista;
+    VistaOculta::programaAviso = QStringLiteral(ABISORA_BIN_DIR "/Halvex.exe");
+    VistaOculta::msAviso = 1500;
+    QElapsedTimer reloj;
+    reloj.start();
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    const qint64 ms = reloj.elapsed();
+    VistaOculta::programaAviso.clear();
+    VistaOculta::msAviso = 30000;
+    EXPECT_GE(ms, 1500) << "the box closed before its time, or was never shown";
+    EXPECT_LT(ms, 20000);
+    EXPECT_TRUE(vista.Terminado());
+    TesvoSinTituloGrabado(prueba);
 }
 
 // A fresh window: "&Nuevos" is the default button and has the focus, so Enter starts it; space
