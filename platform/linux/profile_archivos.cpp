@@ -1,10 +1,13 @@
 #include "platform/profile_archivos.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -97,25 +100,103 @@ bool CambioEnTickAnterior(const Firma& firma)
     return firma.modificado < tick && firma.cambiado < tick;
 }
 
-bool ReemplazarArchivo(const QString& ruta, const QByteArray& datos)
+namespace {
+
+// Temporary files of a replace are named "." + the file's name + "." + six letters or digits.
+QString PrefijoTemporal(const QFileInfo& info)
+{
+    return QStringLiteral(".") + info.fileName() + QLatin1Char('.');
+}
+
+bool EsTemporal(const QString& nombre, const QString& prefijo)
+{
+    if (nombre.size() != prefijo.size() + 6 || !nombre.startsWith(prefijo))
+        return false;
+    for (const QChar c : QStringView(nombre).sliced(prefijo.size()))
+        if (!(c.isLetterOrNumber() && c.unicode() < 128))
+            return false;
+    return true;
+}
+
+// Gives the unnamed file `fd` a new hidden name beside `ruta`, one that no other file has.
+bool NombrarTemporal(int fd, const QString& ruta, QByteArray& nombre)
 {
     const QFileInfo info(ruta);
-    QByteArray plantilla = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                             QStringLiteral(".XXXXXX"));
-    // mkstemp creates the new file exclusively: it never opens something that already exists.
-    const int fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool bien = EscribirTodo(fd, datos);
-    // New files get the permissions the user's umask gives, as any file the program creates.
-    const mode_t mascara = ::umask(0);
-    ::umask(mascara);
-    bien = ::fchmod(fd, 0666 & ~mascara) == 0 && bien;
-    bien = ::close(fd) == 0 && bien;
-    // rename replaces the name itself: a link under that name is replaced, its target left alone.
-    if (bien && ::rename(plantilla.constData(), QFile::encodeName(ruta).constData()) == 0)
+    const QByteArray propio = "/proc/self/fd/" + QByteArray::number(fd);
+    static const char kCifras[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int intento = 0; intento < 100; ++intento) {
+        QString sufijo;
+        for (int i = 0; i < 6; ++i)
+            sufijo += QLatin1Char(kCifras[QRandomGenerator::global()->bounded(36)]);
+        nombre = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + PrefijoTemporal(info) + sufijo);
+        if (::linkat(AT_FDCWD, propio.constData(), AT_FDCWD, nombre.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    nombre.clear(); // nothing was named, so nothing is to be removed
+    return false;
+}
+
+// Removes the temporary files that earlier replaces of `ruta` left when their writer was killed
+// between naming the file and renaming it. A writer holds a lock on its temporary file for as long as
+// it lives, so one that no process holds is left over; one that a live writer holds is not touched.
+void QuitarTemporalesHuerfanos(const QString& ruta)
+{
+    const QFileInfo info(ruta);
+    const QDir carpeta = info.absoluteDir();
+    const QString prefijo = PrefijoTemporal(info);
+    for (const QString& nombre : carpeta.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!EsTemporal(nombre, prefijo))
+            continue;
+        const QByteArray camino = QFile::encodeName(carpeta.filePath(nombre));
+        const int fd = ::open(camino.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(camino.constData());
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool ReemplazarArchivo(const QString& ruta, const QByteArray& datos)
+{
+    // The new contents go into a file without a name (O_TMPFILE, which the umask applies to as to any
+    // file the program creates), named only just before it replaces the old file: a process killed
+    // while writing leaves nothing behind. Where the file system has no unnamed files, the file gets a
+    // hidden name from the start.
+    const QFileInfo info(ruta);
+    QByteArray temporal;
+    int fd =
+        ::open(QFile::encodeName(info.absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    bool bien = fd >= 0;
+    if (bien) {
+        // The lock tells other writers that this temporary file is in use (see QuitarTemporalesHuerfanos).
+        bien = ::flock(fd, LOCK_EX) == 0 && EscribirTodo(fd, datos) && NombrarTemporal(fd, ruta, temporal);
+    } else {
+        temporal = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + PrefijoTemporal(info) +
+                                     QStringLiteral("XXXXXX"));
+        // mkstemp creates the new file exclusively: it never opens something that already exists.
+        fd = ::mkostemp(temporal.data(), O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const mode_t mascara = ::umask(0);
+        ::umask(mascara);
+        bien = ::flock(fd, LOCK_EX) == 0 && EscribirTodo(fd, datos) && ::fchmod(fd, 0666 & ~mascara) == 0;
+    }
+    // rename replaces the name itself: a link under that name is replaced, its target left alone. It
+    // follows the naming at once (the file is closed afterwards), so that the moment in which a kill
+    // leaves the named temporary file behind is as short as it can be.
+    bien = bien && ::rename(temporal.constData(), QFile::encodeName(ruta).constData()) == 0;
+    ::close(fd);
+    if (bien) {
+        QuitarTemporalesHuerfanos(ruta);
         return true;
-    ::unlink(plantilla.constData());
+    }
+    if (!temporal.isEmpty())
+        ::unlink(temporal.constData());
     return false;
 }
 

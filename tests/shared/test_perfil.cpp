@@ -12,7 +12,12 @@
 #include <functional>
 #include <thread>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::GetPrivateProfileStringA;
 using platform::WritePrivateProfileStringA;
@@ -222,6 +227,42 @@ TEST_F(Perfil, ReaderBesideAWriterNeverSeesAPartialFile)
     escritor.join();
     EXPECT_GT(lecturas, 0);
     EXPECT_EQ(fallos, 0);
+}
+
+// A writer killed at any moment leaves a file that reads; what it may leave beside it, the next write
+// removes.
+TEST_F(Perfil, KilledWriterLeavesAFileThatReadsAndTheNextWriteClearsUp)
+{
+    ASSERT_TRUE(WritePrivateProfileStringA("Principal", "Ultimo", "7", archivo));
+    const QByteArray grande(1 << 20, 'x'); // each replace writes about a megabyte
+    for (int vuelta = 0; vuelta < 20; ++vuelta) {
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            for (int i = 0;; ++i)
+                WritePrivateProfileStringA("Tesvo", "Nombre", QByteArray::number(i) + grande, archivo);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(3000 + 1500 * vuelta));
+        ::kill(hijo, SIGKILL);
+        ::waitpid(hijo, nullptr, 0);
+        const QStringList quedan = QDir(entorno.Raiz()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(quedan.contains("prueba.ini")) << "round " << vuelta;
+        // Only the moment between naming the new file and renaming it may leave one behind.
+        EXPECT_LE(quedan.size(), 2) << "round " << vuelta;
+        EXPECT_EQ(Leer("Principal", "Ultimo"), "7");
+    }
+    // What a writer killed between naming its new file and renaming it leaves, the next write removes;
+    // the new file of a writer still at work (it holds its lock) and a hidden file of the user's own
+    // with a similar name stay.
+    EscribirArchivo(entorno.Raiz() + "/.prueba.ini.a1b2c3", "[Tesvo]\r\nNombre=1\r\n");
+    EscribirArchivo(entorno.Raiz() + "/.prueba.ini.copia", "mio");
+    EscribirArchivo(entorno.Raiz() + "/.prueba.ini.vivo00", "[Tesvo]\r\nNombre=2\r\n");
+    const int vivo = ::open(QFile::encodeName(entorno.Raiz() + "/.prueba.ini.vivo00").constData(), O_RDONLY);
+    ASSERT_EQ(::flock(vivo, LOCK_EX), 0);
+    ASSERT_TRUE(WritePrivateProfileStringA("Principal", "Ultimo", "8", archivo));
+    ::close(vivo);
+    EXPECT_EQ(QDir(entorno.Raiz()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{".prueba.ini.copia", ".prueba.ini.vivo00", "prueba.ini"}));
 }
 
 // What is under the file's name when it is not a regular file of the program's own.
