@@ -117,15 +117,22 @@ void Subir(xcb_connection_t* c, xcb_pixmap_t destino, quint8 prof, const QImage&
     // A row of pixels padded to 32 bits (the image may be a view into a wider one).
     const qsizetype fila = (qsizetype(imagen.width()) * imagen.depth() / 8 + 3) & ~qsizetype(3);
     const int filasPorPedido = qMax<qsizetype>(1, (maximo - 64) / qMax<qsizetype>(1, fila));
+    // Rows that lie one after the other in memory, padded as the server wants them, go as they are;
+    // others (a view into a wider image) are gathered into one block per request first.
+    const bool contiguas = imagen.bytesPerLine() == fila;
     QByteArray datos;
     for (int y = 0; y < imagen.height(); y += filasPorPedido) {
         const int filas = qMin(filasPorPedido, imagen.height() - y);
-        datos.clear();
-        datos.reserve(fila * filas);
-        for (int i = 0; i < filas; ++i)
-            datos.append(reinterpret_cast<const char*>(imagen.constScanLine(y + i)), fila);
+        const uchar* desde = imagen.constScanLine(y);
+        if (!contiguas) {
+            datos.clear();
+            datos.reserve(fila * filas);
+            for (int i = 0; i < filas; ++i)
+                datos.append(reinterpret_cast<const char*>(imagen.constScanLine(y + i)), fila);
+            desde = reinterpret_cast<const uchar*>(datos.constData());
+        }
         xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, destino, gc, imagen.width(), filas, 0, y, 0, prof,
-                      datos.size(), reinterpret_cast<const quint8*>(datos.constData()));
+                      fila * filas, desde);
     }
     xcb_free_gc(c, gc);
 }
