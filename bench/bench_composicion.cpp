@@ -5,6 +5,7 @@
 //
 //   bench_composicion <X server pid> [frames] [width x height]
 //
+// With ABISORA_FONDO_ENTERO=1 the background is kept for the whole window, as the show keeps it.
 // Prints the X server's and this program's CPU time per frame in microseconds.
 #include "platform/linux/conexion_x11.h"
 #include "platform/windowing.h"
@@ -105,7 +106,15 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "the display cannot compose frames\n");
         return 1;
     }
-    servidor->PonerFondo(Fondo(area.size()), Qt::white);
+    // ABISORA_FONDO_ENTERO=1: the background kept for the whole window, as the show keeps it, and the
+    // frames composed from its part under the area.
+    std::unique_ptr<platform::ImagenEnServidor> entero;
+    if (qEnvironmentVariableIntValue("ABISORA_FONDO_ENTERO"))
+        entero = platform::ImagenEnServidor::Crear(&ventana, Fondo(pantalla + QSize(1, 1)));
+    if (entero)
+        servidor->PonerFondo(*entero, area.topLeft(), Qt::white);
+    else
+        servidor->PonerFondo(Fondo(area.size()), Qt::white);
     const int alto = qMax(8, pantalla.height() / 24);
     std::vector<quint32> tintas;
     std::vector<QSize> tamanos;

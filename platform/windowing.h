@@ -124,8 +124,9 @@ public:
     QRect Area() const;
     // The picture under the area (drawn at its top-left corner); a null picture means plain `color`.
     void PonerFondo(const QImage& fondo, const QColor& color);
-    // The same with a picture the server already keeps: its part from `desde` on lies under the area.
-    void PonerFondo(std::shared_ptr<const ImagenEnServidor> fondo, const QPoint& desde, const QColor& color);
+    // The same with a picture the server already keeps: its part from `desde` on lies under the area (the
+    // composition takes a copy of that part, within the server).
+    void PonerFondo(const ImagenEnServidor& fondo, const QPoint& desde, const QColor& color);
     // Hands over a picture with transparency (the ink of a line); its number, or 0 when it could not
     // be made.
     quint32 AgregarTinta(const QImage& tinta);

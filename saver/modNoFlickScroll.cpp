@@ -324,7 +324,7 @@ void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32
     if (servidor && fondoEnServidor != versionFondoTexto) {
         const QColor color = ventana.palette().color(QPalette::Window);
         if (fondoTextoEnServidor)
-            servidor->PonerFondo(fondoTextoEnServidor, rectFondoTexto.topLeft(), color);
+            servidor->PonerFondo(*fondoTextoEnServidor, rectFondoTexto.topLeft(), color);
         else
             servidor->PonerFondo(Vista_Fondo_Texto(), color);
         fondoEnServidor = versionFondoTexto;

@@ -262,11 +262,9 @@ struct ComposicionEnServidor::Datos
     Formatos formatos;
     xcb_pixmap_t trasero = 0; // the frame being composed
     xcb_render_picture_t imagenTrasera = 0;
-    xcb_gcontext_t gc = 0;  // copies the frame onto the window
-    xcb_pixmap_t fondo = 0; // a background of its own, or 0
+    xcb_gcontext_t gc = 0; // copies the frame onto the window
+    xcb_pixmap_t fondo = 0;
     xcb_render_picture_t imagenFondo = 0;
-    std::shared_ptr<const ImagenEnServidor> fondoAjeno; // a background kept for the whole window
-    QPoint desde;                                       // the part of the background under the area
     xcb_render_color_t color{};
     struct Tinta
     {
@@ -291,8 +289,6 @@ struct ComposicionEnServidor::Datos
         }
         imagenFondo = 0;
         fondo = 0;
-        fondoAjeno.reset();
-        desde = {};
     }
 
     xcb_render_picture_t negro = 0;
@@ -366,16 +362,25 @@ xcb_render_color_t Color_Render(const QColor& color)
 
 } // namespace
 
-void ComposicionEnServidor::PonerFondo(std::shared_ptr<const ImagenEnServidor> fondo, const QPoint& desde,
+void ComposicionEnServidor::PonerFondo(const ImagenEnServidor& fondo, const QPoint& desde,
                                        const QColor& color)
 {
     d->Liberar_Fondo();
     d->color = Color_Render(color);
-    if (!fondo || fondo->d->c != d->c)
+    if (fondo.d->c != d->c)
         return;
-    d->imagenFondo = fondo->d->imagen;
-    d->fondoAjeno = std::move(fondo);
-    d->desde = desde;
+    // The part under the area is copied, within the server, into a picture of the area's own size:
+    // composing from it costs the server less than composing from the part of the larger picture.
+    d->fondo = xcb_generate_id(d->c);
+    xcb_create_pixmap(d->c, d->profundidad, d->fondo, d->ventana, d->area.width(), d->area.height());
+    const xcb_gcontext_t gc = xcb_generate_id(d->c);
+    const quint32 sinExposicion = 0;
+    xcb_create_gc(d->c, gc, d->fondo, XCB_GC_GRAPHICS_EXPOSURES, &sinExposicion);
+    xcb_copy_area(d->c, fondo.d->pixmap, d->fondo, gc, desde.x(), desde.y(), 0, 0, d->area.width(),
+                  d->area.height());
+    xcb_free_gc(d->c, gc);
+    d->imagenFondo = xcb_generate_id(d->c);
+    xcb_render_create_picture(d->c, d->imagenFondo, d->fondo, d->formatos.ventana, 0, nullptr);
 }
 
 void ComposicionEnServidor::PonerFondo(const QImage& fondo, const QColor& color)
@@ -443,8 +448,7 @@ void ComposicionEnServidor::Componer(const QRegion& cambio, const std::vector<Ti
     xcb_render_set_picture_clip_rectangles(d->c, d->imagenTrasera, 0, 0, rects.size(), rects.data());
     if (d->imagenFondo)
         xcb_render_composite(d->c, XCB_RENDER_PICT_OP_SRC, d->imagenFondo, XCB_NONE, d->imagenTrasera,
-                             caja.x() + d->desde.x(), caja.y() + d->desde.y(), 0, 0, caja.x(), caja.y(),
-                             caja.width(), caja.height());
+                             caja.x(), caja.y(), 0, 0, caja.x(), caja.y(), caja.width(), caja.height());
     else
         xcb_render_fill_rectangles(d->c, XCB_RENDER_PICT_OP_SRC, d->imagenTrasera, d->color, rects.size(),
                                    rects.data());

@@ -164,9 +164,7 @@ QRect ComposicionEnServidor::Area() const
     return {};
 }
 void ComposicionEnServidor::PonerFondo(const QImage&, const QColor&) {}
-void ComposicionEnServidor::PonerFondo(std::shared_ptr<const ImagenEnServidor>, const QPoint&, const QColor&)
-{
-}
+void ComposicionEnServidor::PonerFondo(const ImagenEnServidor&, const QPoint&, const QColor&) {}
 
 quint32 ComposicionEnServidor::AgregarTinta(const QImage&)
 {

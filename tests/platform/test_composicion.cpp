@@ -184,7 +184,7 @@ TEST(ComposicionEnServidor, FramesOnTheScreenMatchTheSameFramesPaintedHere)
     // A picture of the whole window kept by the server: read back exactly, in any part, and the frames
     // composed from its part under the area.
     const QImage entero = Fondo(ventana.size() + QSize(1, 1));
-    std::shared_ptr<const platform::ImagenEnServidor> guardada =
+    std::unique_ptr<platform::ImagenEnServidor> guardada =
         platform::ImagenEnServidor::Crear(&ventana, entero);
     ASSERT_NE(guardada, nullptr);
     EXPECT_EQ(guardada->Tamano(), entero.size());
@@ -196,8 +196,8 @@ TEST(ComposicionEnServidor, FramesOnTheScreenMatchTheSameFramesPaintedHere)
     ASSERT_NE(servidor, nullptr);
     const QImage tinta = Tinta(true);
     const quint32 n = servidor->AgregarTinta(tinta);
-    servidor->PonerFondo(guardada, area.topLeft(), Qt::black);
-    guardada.reset(); // the composition keeps it as long as it uses it
+    servidor->PonerFondo(*guardada, area.topLeft(), Qt::black);
+    guardada.reset(); // the composition has taken its copy
     servidor->Componer(QRect(QPoint(0, 0), area.size()), {{n, {20, 30}}});
     EXPECT_LE(Diferencia(leer().copy(area), Esperado(entero.copy(area), {{&tinta, {20, 30}}})), 2);
 }
