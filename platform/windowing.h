@@ -85,6 +85,28 @@ QImage CapturarPantalla();
 
 namespace platform {
 
+// A picture the display server keeps for a window (the show's background), so that this program need
+// not keep its pixels: handed over once, read back in pieces when part of the window is painted again.
+class ImagenEnServidor
+{
+public:
+    // Null when the window's display cannot keep it (as for ComposicionEnServidor::Crear).
+    static std::unique_ptr<ImagenEnServidor> Crear(const QWidget* ventana, const QImage& imagen);
+    ~ImagenEnServidor();
+    ImagenEnServidor(const ImagenEnServidor&) = delete;
+    ImagenEnServidor& operator=(const ImagenEnServidor&) = delete;
+
+    QSize Tamano() const;
+    // The pixels of `parte` (within the picture) as a 32-bit RGB image; null when they cannot be read.
+    QImage Leer(const QRect& parte) const;
+
+private:
+    friend class ComposicionEnServidor;
+    struct Datos;
+    explicit ImagenEnServidor(std::unique_ptr<Datos> datos);
+    std::unique_ptr<Datos> d;
+};
+
 // Frames composed by the display server. The picture under an area of a window and the ink of each
 // line of text are handed to the server once; each frame is then composed there, off screen, and put
 // on the window with one copy. A step of the moving text so sends a few small requests and no pixels.
@@ -102,6 +124,9 @@ public:
     QRect Area() const;
     // The picture under the area (drawn at its top-left corner); a null picture means plain `color`.
     void PonerFondo(const QImage& fondo, const QColor& color);
+    // The same with a picture the server already keeps: its part from `desde` on lies under the area (the
+    // composition takes a copy of that part, within the server).
+    void PonerFondo(const ImagenEnServidor& fondo, const QPoint& desde, const QColor& color);
     // Hands over a picture with transparency (the ink of a line); its number, or 0 when it could not
     // be made.
     quint32 AgregarTinta(const QImage& tinta);

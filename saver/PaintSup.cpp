@@ -1,6 +1,7 @@
 #include "saver/PaintSup.h"
 
 #include <QPainter>
+#include <QRegion>
 
 namespace {
 
@@ -99,12 +100,52 @@ void Armar_Fondo(FondoEnMemoria& buffer, const platform::Rectangulo& RectPantall
     pintor.drawImage(QRect(0, 0, W, H), fuente.imagen, QRect(0, 0, anchoFuente, altoFuente));
 }
 
-void Pintar_Fondo(const FondoEnMemoria& buffer, QPainter& ventana, const QSize& cliente)
+QImage FondoEnMemoria::Parte(const QRect& parte) const
+{
+    if (EnServidor)
+        return EnServidor->Leer(parte);
+    const QRect dentro = parte.intersected(Imagen.rect());
+    return dentro.isEmpty() ? QImage() : Imagen.copy(dentro);
+}
+
+void Pintar_Fondo(const FondoEnMemoria& buffer, QPainter& ventana, const QSize& cliente, const QRegion& zona)
 {
     if (!buffer.Existe())
         return;
-    ventana.drawImage(QRect(0, 0, cliente.width() + 1, cliente.height() + 1), buffer.Imagen,
-                      QRect(0, 0, buffer.bmWidth, buffer.bmHeight));
+    const QRect destino(0, 0, cliente.width() + 1, cliente.height() + 1);
+    const QRect origen(0, 0, buffer.bmWidth, buffer.bmHeight);
+    if (!buffer.EnServidor) {
+        ventana.drawImage(destino, buffer.Imagen, origen);
+        return;
+    }
+    // Kept by the server: only the painted part is read back, one rectangle at a time.
+    if (destino.size() != origen.size()) {
+        ventana.drawImage(destino, buffer.Parte(origen));
+        return;
+    }
+    // In strips of about a quarter megabyte, so that a whole-window paint never holds the whole picture.
+    const QRegion partes = zona.isEmpty() ? QRegion(destino) : zona.intersected(destino);
+    for (const QRect& r : partes) {
+        const int filas = qMax(1, 64 * 1024 / r.width());
+        for (int y = r.top(); y <= r.bottom(); y += filas) {
+            const QRect franja(r.left(), y, r.width(), qMin(filas, r.bottom() + 1 - y));
+            const QImage parte = buffer.Parte(franja);
+            if (!parte.isNull())
+                ventana.drawImage(franja.topLeft(), parte);
+        }
+    }
+}
+
+void Fondo_Al_Servidor(FondoEnMemoria& buffer, const QWidget* ventana)
+{
+    if (buffer.Imagen.isNull())
+        return;
+    std::shared_ptr<const platform::ImagenEnServidor> enServidor =
+        platform::ImagenEnServidor::Crear(ventana, buffer.Imagen);
+    if (!enServidor)
+        return;
+    buffer.EnServidor = std::move(enServidor);
+    buffer.Imagen = QImage();
 }
 
 void Liberar_Fondo(FondoEnMemoria& buffer)

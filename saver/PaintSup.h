@@ -7,20 +7,27 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QSize>
 
 #include <functional>
+#include <memory>
 
 class QPainter;
+class QWidget;
 
 // The background buffer and its description: an image of (W + 1) x (H + 1) pixels for a screen
-// rectangle of W x H, and the width and height recorded when it was made.
+// rectangle of W x H, and the width and height recorded when it was made. Once built, its pixels may
+// move to the display server (EnServidor), which then keeps the only copy.
 struct FondoEnMemoria
 {
     QImage Imagen;
+    std::shared_ptr<const platform::ImagenEnServidor> EnServidor;
     qint32 bmWidth = 0;
     qint32 bmHeight = 0;
-    bool Existe() const { return !Imagen.isNull(); }
+    bool Existe() const { return !Imagen.isNull() || EnServidor; }
+    // The pixels of `parte`, wherever they are kept.
+    QImage Parte(const QRect& parte) const;
 };
 
 // Everything a build of the buffer takes besides the screen rectangle.
@@ -58,7 +65,12 @@ void Crear_Fondo_Vacio(FondoEnMemoria& buffer, const platform::Rectangulo& RectP
                        const QColor& colorInicial = Qt::white);
 
 // Copies the whole buffer onto a window whose client area is `cliente` (1:1 when the buffer was made
-// for that size).
-void Pintar_Fondo(const FondoEnMemoria& buffer, QPainter& ventana, const QSize& cliente);
+// for that size); `zona` is the part of the window being painted (empty: all of it).
+void Pintar_Fondo(const FondoEnMemoria& buffer, QPainter& ventana, const QSize& cliente,
+                  const QRegion& zona = QRegion());
+
+// Hands the buffer's pixels to the display server when it can keep them for `ventana`, and lets go of
+// them here.
+void Fondo_Al_Servidor(FondoEnMemoria& buffer, const QWidget* ventana);
 
 void Liberar_Fondo(FondoEnMemoria& buffer);

@@ -307,6 +307,7 @@ void frmSSaver::Preparar_Fondo()
     } else if (Fondo_Vacio(fondo)) {
         setVisible(true);
         Crear_Fondo_Vacio(BufferFondo, RectPantalla, palette().color(QPalette::Window));
+        Fondo_Al_Servidor(BufferFondo, this);
     }
 }
 
@@ -326,6 +327,7 @@ void frmSSaver::Armar_Fondo()
     origen.LimpiarReferencia = [referencia](int W, int H) { platform::PintarNegro(referencia, W, H); };
     origen.ColorInicial = palette().color(QPalette::Base);
     ::Armar_Fondo(BufferFondo, RectPantalla, origen);
+    Fondo_Al_Servidor(BufferFondo, this);
 }
 
 void frmSSaver::Poner_Fuente_Texto(double Wr)
@@ -452,7 +454,7 @@ void frmSSaver::Form_Paint(QPainter& pintor)
 {
     const int fondo = Opciones.Fondo;
     if (fondo < 4 || fondo == 5) {
-        Pintar_Fondo(BufferFondo, pintor, size());
+        Pintar_Fondo(BufferFondo, pintor, size(), zonaPintada_);
         if (Tomar_Fondo_Texto)
             Tomar_Fondo_Texto();
     }
@@ -467,6 +469,7 @@ void frmSSaver::paintEvent(QPaintEvent* evento)
         Pintar_Cuadro(pintor, evento->region());
         return;
     }
+    zonaPintada_ = evento->region();
     Form_Paint(pintor);
     if (Pintar_Cuadro)
         Pintar_Cuadro(pintor, evento->region());

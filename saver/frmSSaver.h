@@ -152,5 +152,6 @@ private:
     qint32 UltimoX = 0;
     qint32 UltimoY = 0;
     bool descargada_ = false;
+    QRegion zonaPintada_; // the part of the window the paint in progress covers
     QList<QPointer<QWidget>> cortinas_;
 };

@@ -25,6 +25,8 @@ namespace {
 // buffer is a new image, so the snapshot keeps showing the old one until it is taken again.
 QImage fondoTexto;
 QRect rectFondoTexto;
+// The same when the display server keeps the background buffer: the frames are composed from it there.
+std::shared_ptr<const platform::ImagenEnServidor> fondoTextoEnServidor;
 
 // The snapshot's pixels as an image of their own size, without copying them.
 QImage Vista_Fondo_Texto()
@@ -320,7 +322,11 @@ void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32
         return;
     Preparar_Servidor(ventana, zona);
     if (servidor && fondoEnServidor != versionFondoTexto) {
-        servidor->PonerFondo(Vista_Fondo_Texto(), ventana.palette().color(QPalette::Window));
+        const QColor color = ventana.palette().color(QPalette::Window);
+        if (fondoTextoEnServidor)
+            servidor->PonerFondo(*fondoTextoEnServidor, rectFondoTexto.topLeft(), color);
+        else
+            servidor->PonerFondo(Vista_Fondo_Texto(), color);
         fondoEnServidor = versionFondoTexto;
     }
     const double h = Alto_Renglon_Twips(ventana) / ventana.ty();
@@ -417,12 +423,19 @@ void Tomar_Fondo_Texto(frmSSaver& ventana, const platform::Rectangulo& area)
         return;
     const QRect zona = Rect(area);
     const QImage& buffer = ventana.BufferFondo.Imagen;
+    const std::shared_ptr<const platform::ImagenEnServidor>& enServidor = ventana.BufferFondo.EnServidor;
     // The same part of an unchanged buffer gives the same snapshot; keeping it lets identical
     // frames be recognised.
-    if (!fondoTexto.isNull() && zona == rectFondoTexto && buffer.cacheKey() == origenFondoTexto)
+    if (zona == rectFondoTexto && ((!fondoTexto.isNull() && buffer.cacheKey() == origenFondoTexto) ||
+                                   (fondoTextoEnServidor && enServidor == fondoTextoEnServidor)))
         return;
     Liberar_Fondo_Texto();
     rectFondoTexto = zona;
+    if (enServidor) {
+        fondoTextoEnServidor = enServidor;
+        ++versionFondoTexto;
+        return;
+    }
     if (buffer.isNull())
         return;
     fondoTexto = buffer.depth() == 32 ? buffer : buffer.convertToFormat(QImage::Format_RGB32);
@@ -432,9 +445,10 @@ void Tomar_Fondo_Texto(frmSSaver& ventana, const platform::Rectangulo& area)
 
 void Liberar_Fondo_Texto()
 {
-    if (fondoTexto.isNull())
+    if (fondoTexto.isNull() && !fondoTextoEnServidor)
         return;
     fondoTexto = QImage();
+    fondoTextoEnServidor.reset();
     rectFondoTexto = QRect();
     ++versionFondoTexto;
 }
@@ -448,16 +462,29 @@ void Pintar_Cuadro(QPainter& pintor, const QRegion& zona)
     // clipping path, which is what keeps a step cheap.
     pintor.save();
     const QPoint origen = cuadro.area.topLeft();
-    for (const QRect& rect : zona.intersected(cuadro.area)) {
+    const auto pintar = [&](const QRect& rect) {
         pintor.setClipRect(rect);
         const QRect enArea = rect.translated(-origen);
-        if (fondoTexto.isNull())
+        const QRect enFondo = enArea.translated(rectFondoTexto.topLeft());
+        if (fondoTextoEnServidor)
+            pintor.drawImage(rect.topLeft(), fondoTextoEnServidor->Leer(enFondo));
+        else if (fondoTexto.isNull())
             pintor.fillRect(rect, cuadro.color);
         else
-            pintor.drawImage(rect.topLeft(), fondoTexto, enArea.translated(rectFondoTexto.topLeft()));
+            pintor.drawImage(rect.topLeft(), fondoTexto, enFondo);
         for (const RenglonEnCuadro& renglon : cuadro.renglones)
             if (renglon.rect.intersects(enArea))
                 pintor.drawImage(renglon.rect.topLeft() + origen, renglon.dibujado.tinta);
+    };
+    for (const QRect& rect : zona.intersected(cuadro.area)) {
+        if (!fondoTextoEnServidor) {
+            pintar(rect);
+            continue;
+        }
+        // The background read back from the server in strips of about a quarter megabyte.
+        const int filas = qMax(1, 64 * 1024 / rect.width());
+        for (int y = rect.top(); y <= rect.bottom(); y += filas)
+            pintar(QRect(rect.left(), y, rect.width(), qMin(filas, rect.bottom() + 1 - y)));
     }
     pintor.restore();
 }

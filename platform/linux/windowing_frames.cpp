@@ -10,7 +10,9 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <optional>
 
 namespace platform {
 
@@ -104,7 +106,152 @@ void Rectangulos(const QRegion& region, std::vector<xcb_rectangle_t>& lista)
                          static_cast<quint16>(r.width()), static_cast<quint16>(r.height())});
 }
 
+// Puts the pixels of an image (32-bit, or 8-bit alpha) into a pixmap, in strips that fit the largest
+// request the server takes, each row padded to 32 bits as the server wants it.
+void Subir(xcb_connection_t* c, xcb_pixmap_t destino, quint8 prof, const QImage& imagen)
+{
+    // A graphics context of the pixmap's own depth, with no clipping, for this upload only.
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, destino, 0, nullptr);
+    const quint32 maximo = xcb_get_maximum_request_length(c) * 4;
+    // A row of pixels padded to 32 bits (the image may be a view into a wider one).
+    const qsizetype fila = (qsizetype(imagen.width()) * imagen.depth() / 8 + 3) & ~qsizetype(3);
+    const int filasPorPedido = qMax<qsizetype>(1, (maximo - 64) / qMax<qsizetype>(1, fila));
+    // Rows that lie one after the other in memory, padded as the server wants them, go as they are;
+    // others (a view into a wider image) are gathered into one block per request first.
+    const bool contiguas = imagen.bytesPerLine() == fila;
+    QByteArray datos;
+    for (int y = 0; y < imagen.height(); y += filasPorPedido) {
+        const int filas = qMin(filasPorPedido, imagen.height() - y);
+        const uchar* desde = imagen.constScanLine(y);
+        if (!contiguas) {
+            datos.clear();
+            datos.reserve(fila * filas);
+            for (int i = 0; i < filas; ++i)
+                datos.append(reinterpret_cast<const char*>(imagen.constScanLine(y + i)), fila);
+            desde = reinterpret_cast<const uchar*>(datos.constData());
+        }
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, destino, gc, imagen.width(), filas, 0, y, 0, prof,
+                      fila * filas, desde);
+    }
+    xcb_free_gc(c, gc);
+}
+
+// What composing for a window takes: the connection, the window, its depth and the picture formats.
+struct Apta
+{
+    xcb_connection_t* c = nullptr;
+    xcb_window_t ventana = 0;
+    quint8 profundidad = 0;
+    Formatos formatos;
+};
+
+// The window's display, when it can compose and keep pictures for it: an X11 display with the RENDER
+// extension, 32-bit true colour pixels, least significant byte first.
+std::optional<Apta> Conexion_Apta(const QWidget* ventana)
+{
+    xcb_connection_t* c = ConexionX11();
+    if (!c || !ventana || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    // For measurements: ABISORA_COMPOSICION=cliente has every frame composed here and put on the
+    // window as one image, as on a display without the RENDER extension.
+    if (qEnvironmentVariable("ABISORA_COMPOSICION") == QLatin1String("cliente"))
+        return std::nullopt;
+    const xcb_query_extension_reply_t* render = xcb_get_extension_data(c, &xcb_render_id);
+    if (!render || !render->present)
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(ventana->winId());
+    auto atributos = Preguntar<xcb_get_window_attributes_reply_t>(c, xcb_get_window_attributes(c, id),
+                                                                  xcb_get_window_attributes_reply);
+    auto geometria = Preguntar<xcb_get_geometry_reply_t>(c, xcb_get_geometry(c, id), xcb_get_geometry_reply);
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    // Images are handed over as Qt keeps them in memory: 32-bit words, least significant byte first.
+    if (!atributos || !geometria || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
+        !Pixeles32(setup, geometria->depth) || !Pixeles32(setup, 32) ||
+        (geometria->depth != 24 && geometria->depth != 32))
+        return std::nullopt;
+    Apta a{c, id, geometria->depth, Buscar_Formatos(c, atributos->visual)};
+    if (!a.formatos.ventana || !a.formatos.argb)
+        return std::nullopt;
+    return a;
+}
+
 } // namespace
+
+struct ImagenEnServidor::Datos
+{
+    xcb_connection_t* c = nullptr;
+    xcb_pixmap_t pixmap = 0;
+    xcb_render_picture_t imagen = 0;
+    QSize tamano;
+};
+
+std::unique_ptr<ImagenEnServidor> ImagenEnServidor::Crear(const QWidget* ventana, const QImage& imagen)
+{
+    if (imagen.isNull())
+        return nullptr;
+    const std::optional<Apta> apta = Conexion_Apta(ventana);
+    if (!apta)
+        return nullptr;
+    auto d = std::make_unique<Datos>();
+    d->c = apta->c;
+    d->tamano = imagen.size();
+    d->pixmap = xcb_generate_id(d->c);
+    xcb_create_pixmap(d->c, apta->profundidad, d->pixmap, apta->ventana, imagen.width(), imagen.height());
+    Subir(d->c, d->pixmap, apta->profundidad,
+          imagen.depth() == 32 ? imagen : imagen.convertToFormat(QImage::Format_RGB32));
+    d->imagen = xcb_generate_id(d->c);
+    xcb_render_create_picture(d->c, d->imagen, d->pixmap, apta->formatos.ventana, 0, nullptr);
+    xcb_flush(d->c);
+    return std::unique_ptr<ImagenEnServidor>(new ImagenEnServidor(std::move(d)));
+}
+
+ImagenEnServidor::ImagenEnServidor(std::unique_ptr<Datos> datos) : d(std::move(datos)) {}
+
+ImagenEnServidor::~ImagenEnServidor()
+{
+    // The server's resources are freed only while the connection they belong to is still open.
+    if (!d->c || ConexionX11() != d->c)
+        return;
+    xcb_render_free_picture(d->c, d->imagen);
+    xcb_free_pixmap(d->c, d->pixmap);
+    xcb_flush(d->c);
+}
+
+QSize ImagenEnServidor::Tamano() const
+{
+    return d->tamano;
+}
+
+QImage ImagenEnServidor::Leer(const QRect& parte) const
+{
+    const QRect r = parte.intersected(QRect(QPoint(0, 0), d->tamano));
+    if (r.isEmpty() || ConexionX11() != d->c)
+        return {};
+    QImage imagen(r.size(), QImage::Format_RGB32);
+    // In strips of at most a quarter megabyte, so that no large answer is held at once.
+    const int filasPorPedido = qMax(1, 256 * 1024 / (4 * r.width()));
+    for (int y = 0; y < r.height(); y += filasPorPedido) {
+        const int filas = qMin(filasPorPedido, r.height() - y);
+        auto respuesta =
+            Preguntar<xcb_get_image_reply_t>(d->c,
+                                             xcb_get_image(d->c, XCB_IMAGE_FORMAT_Z_PIXMAP, d->pixmap, r.x(),
+                                                           r.y() + y, r.width(), filas, ~0u),
+                                             xcb_get_image_reply);
+        const qsizetype fila = qsizetype(r.width()) * 4;
+        if (!respuesta || xcb_get_image_data_length(respuesta.get()) < fila * filas)
+            return {};
+        const quint8* datos = xcb_get_image_data(respuesta.get());
+        for (int i = 0; i < filas; ++i) {
+            auto* destino = reinterpret_cast<QRgb*>(imagen.scanLine(y + i));
+            std::memcpy(destino, datos + i * fila, fila);
+            // The server leaves the unused top byte of a 24-bit pixel undefined; an RGB32 image has it set.
+            for (int x = 0; x < r.width(); ++x)
+                destino[x] |= 0xff000000u;
+        }
+    }
+    return imagen;
+}
 
 struct ComposicionEnServidor::Datos
 {
@@ -134,35 +281,12 @@ struct ComposicionEnServidor::Datos
     // The server's resources are freed only while the connection they belong to is still open.
     bool Vigente() const { return c && ConexionX11() == c; }
 
-    // Puts the pixels of an image (32-bit, or 8-bit alpha) into a pixmap, in strips that fit the
-    // largest request the server takes, each row padded to 32 bits as the server wants it.
-    void Subir(xcb_pixmap_t destino, quint8 prof, const QImage& imagen)
-    {
-        // A graphics context of the pixmap's own depth, with no clipping, for this upload only.
-        const xcb_gcontext_t gc = xcb_generate_id(c);
-        xcb_create_gc(c, gc, destino, 0, nullptr);
-        const quint32 maximo = xcb_get_maximum_request_length(c) * 4;
-        // A row of pixels padded to 32 bits (the image may be a view into a wider one).
-        const qsizetype fila = (qsizetype(imagen.width()) * imagen.depth() / 8 + 3) & ~qsizetype(3);
-        const int filasPorPedido = qMax<qsizetype>(1, (maximo - 64) / qMax<qsizetype>(1, fila));
-        for (int y = 0; y < imagen.height(); y += filasPorPedido) {
-            const int filas = qMin(filasPorPedido, imagen.height() - y);
-            QByteArray datos;
-            datos.reserve(fila * filas);
-            for (int i = 0; i < filas; ++i)
-                datos.append(reinterpret_cast<const char*>(imagen.constScanLine(y + i)), fila);
-            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, destino, gc, imagen.width(), filas, 0, y, 0, prof,
-                          datos.size(), reinterpret_cast<const quint8*>(datos.constData()));
-        }
-        xcb_free_gc(c, gc);
-    }
-
     void Liberar_Fondo()
     {
-        if (imagenFondo)
+        if (fondo) {
             xcb_render_free_picture(c, imagenFondo);
-        if (fondo)
             xcb_free_pixmap(c, fondo);
+        }
         imagenFondo = 0;
         fondo = 0;
     }
@@ -180,34 +304,19 @@ struct ComposicionEnServidor::Datos
 
 std::unique_ptr<ComposicionEnServidor> ComposicionEnServidor::Crear(const QWidget* ventana, const QRect& area)
 {
-    xcb_connection_t* c = ConexionX11();
-    if (!c || !ventana || area.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (area.isEmpty())
         return nullptr;
-    // For measurements: ABISORA_COMPOSICION=cliente has every frame composed here and put on the
-    // window as one image, as on a display without the RENDER extension.
-    if (qEnvironmentVariable("ABISORA_COMPOSICION") == QLatin1String("cliente"))
+    const std::optional<Apta> apta = Conexion_Apta(ventana);
+    if (!apta)
         return nullptr;
-    const xcb_query_extension_reply_t* render = xcb_get_extension_data(c, &xcb_render_id);
-    if (!render || !render->present)
-        return nullptr;
-    const auto id = static_cast<xcb_window_t>(ventana->winId());
-    auto atributos = Preguntar<xcb_get_window_attributes_reply_t>(c, xcb_get_window_attributes(c, id),
-                                                                  xcb_get_window_attributes_reply);
-    auto geometria = Preguntar<xcb_get_geometry_reply_t>(c, xcb_get_geometry(c, id), xcb_get_geometry_reply);
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    // Images are handed over as Qt keeps them in memory: 32-bit words, least significant byte first.
-    if (!atributos || !geometria || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
-        !Pixeles32(setup, geometria->depth) || !Pixeles32(setup, 32) ||
-        (geometria->depth != 24 && geometria->depth != 32))
-        return nullptr;
+    xcb_connection_t* c = apta->c;
+    const xcb_window_t id = apta->ventana;
     auto d = std::make_unique<Datos>();
     d->c = c;
     d->ventana = id;
     d->area = area;
-    d->profundidad = geometria->depth;
-    d->formatos = Buscar_Formatos(c, atributos->visual);
-    if (!d->formatos.ventana || !d->formatos.argb)
-        return nullptr;
+    d->profundidad = apta->profundidad;
+    d->formatos = apta->formatos;
     d->trasero = xcb_generate_id(c);
     xcb_create_pixmap(c, d->profundidad, d->trasero, id, area.width(), area.height());
     d->imagenTrasera = xcb_generate_id(c);
@@ -242,18 +351,48 @@ QRect ComposicionEnServidor::Area() const
     return d->area;
 }
 
+namespace {
+
+xcb_render_color_t Color_Render(const QColor& color)
+{
+    const QColor c = color.toRgb();
+    return {static_cast<quint16>(c.red() * 257), static_cast<quint16>(c.green() * 257),
+            static_cast<quint16>(c.blue() * 257), 0xffff};
+}
+
+} // namespace
+
+void ComposicionEnServidor::PonerFondo(const ImagenEnServidor& fondo, const QPoint& desde,
+                                       const QColor& color)
+{
+    d->Liberar_Fondo();
+    d->color = Color_Render(color);
+    if (fondo.d->c != d->c)
+        return;
+    // The part under the area is copied, within the server, into a picture of the area's own size:
+    // composing from it costs the server less than composing from the part of the larger picture.
+    d->fondo = xcb_generate_id(d->c);
+    xcb_create_pixmap(d->c, d->profundidad, d->fondo, d->ventana, d->area.width(), d->area.height());
+    const xcb_gcontext_t gc = xcb_generate_id(d->c);
+    const quint32 sinExposicion = 0;
+    xcb_create_gc(d->c, gc, d->fondo, XCB_GC_GRAPHICS_EXPOSURES, &sinExposicion);
+    xcb_copy_area(d->c, fondo.d->pixmap, d->fondo, gc, desde.x(), desde.y(), 0, 0, d->area.width(),
+                  d->area.height());
+    xcb_free_gc(d->c, gc);
+    d->imagenFondo = xcb_generate_id(d->c);
+    xcb_render_create_picture(d->c, d->imagenFondo, d->fondo, d->formatos.ventana, 0, nullptr);
+}
+
 void ComposicionEnServidor::PonerFondo(const QImage& fondo, const QColor& color)
 {
     d->Liberar_Fondo();
-    const QColor c = color.toRgb();
-    d->color = {static_cast<quint16>(c.red() * 257), static_cast<quint16>(c.green() * 257),
-                static_cast<quint16>(c.blue() * 257), 0xffff};
+    d->color = Color_Render(color);
     if (fondo.isNull())
         return;
     const QImage imagen = fondo.convertToFormat(QImage::Format_RGB32);
     d->fondo = xcb_generate_id(d->c);
     xcb_create_pixmap(d->c, d->profundidad, d->fondo, d->ventana, imagen.width(), imagen.height());
-    d->Subir(d->fondo, d->profundidad, imagen);
+    Subir(d->c, d->fondo, d->profundidad, imagen);
     d->imagenFondo = xcb_generate_id(d->c);
     xcb_render_create_picture(d->c, d->imagenFondo, d->fondo, d->formatos.ventana, 0, nullptr);
 }
@@ -277,11 +416,11 @@ quint32 ComposicionEnServidor::AgregarTinta(const QImage& tinta)
                 a[x] = static_cast<uchar>(qAlpha(de[x]));
         }
         xcb_create_pixmap(d->c, 8, t.pixmap, d->ventana, paso.width(), paso.height());
-        d->Subir(t.pixmap, 8, paso);
+        Subir(d->c, t.pixmap, 8, paso);
         xcb_render_create_picture(d->c, t.imagen, t.pixmap, d->formatos.a8, 0, nullptr);
     } else {
         xcb_create_pixmap(d->c, 32, t.pixmap, d->ventana, imagen.width(), imagen.height());
-        d->Subir(t.pixmap, 32, imagen);
+        Subir(d->c, t.pixmap, 32, imagen);
         xcb_render_create_picture(d->c, t.imagen, t.pixmap, d->formatos.argb, 0, nullptr);
     }
     d->tintas[t.imagen] = t;

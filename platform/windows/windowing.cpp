@@ -164,11 +164,33 @@ QRect ComposicionEnServidor::Area() const
     return {};
 }
 void ComposicionEnServidor::PonerFondo(const QImage&, const QColor&) {}
+void ComposicionEnServidor::PonerFondo(const ImagenEnServidor&, const QPoint&, const QColor&) {}
+
 quint32 ComposicionEnServidor::AgregarTinta(const QImage&)
 {
     return 0;
 }
 void ComposicionEnServidor::QuitarTinta(quint32) {}
 void ComposicionEnServidor::Componer(const QRegion&, const std::vector<TintaColocada>&) {}
+
+// Nor does a display server keep pictures for the program.
+struct ImagenEnServidor::Datos
+{
+};
+
+std::unique_ptr<ImagenEnServidor> ImagenEnServidor::Crear(const QWidget*, const QImage&)
+{
+    return nullptr;
+}
+ImagenEnServidor::ImagenEnServidor(std::unique_ptr<Datos> datos) : d(std::move(datos)) {}
+ImagenEnServidor::~ImagenEnServidor() = default;
+QSize ImagenEnServidor::Tamano() const
+{
+    return {};
+}
+QImage ImagenEnServidor::Leer(const QRect&) const
+{
+    return {};
+}
 
 } // namespace platform

@@ -180,6 +180,26 @@ TEST(ComposicionEnServidor, FramesOnTheScreenMatchTheSameFramesPaintedHere)
                 Diferencia(leer().copy(area), Esperado(fondo, {{&tinta, {40, 50}}, {&tinta, {60, 60}}})), 2);
         }
     }
+
+    // A picture of the whole window kept by the server: read back exactly, in any part, and the frames
+    // composed from its part under the area.
+    const QImage entero = Fondo(ventana.size() + QSize(1, 1));
+    std::unique_ptr<platform::ImagenEnServidor> guardada =
+        platform::ImagenEnServidor::Crear(&ventana, entero);
+    ASSERT_NE(guardada, nullptr);
+    EXPECT_EQ(guardada->Tamano(), entero.size());
+    for (const QRect parte : {QRect(0, 0, 301, 201), QRect(17, 33, 1, 1), QRect(250, 5, 51, 190)})
+        EXPECT_EQ(guardada->Leer(parte), entero.copy(parte)) << parte.x() << "," << parte.y();
+    EXPECT_EQ(guardada->Leer(QRect(290, 190, 40, 40)), entero.copy(290, 190, 11, 11)) << "cut at its edge";
+    EXPECT_TRUE(guardada->Leer(QRect(400, 400, 5, 5)).isNull());
+    auto servidor = platform::ComposicionEnServidor::Crear(&ventana, area);
+    ASSERT_NE(servidor, nullptr);
+    const QImage tinta = Tinta(true);
+    const quint32 n = servidor->AgregarTinta(tinta);
+    servidor->PonerFondo(*guardada, area.topLeft(), Qt::black);
+    guardada.reset(); // the composition has taken its copy
+    servidor->Componer(QRect(QPoint(0, 0), area.size()), {{n, {20, 30}}});
+    EXPECT_LE(Diferencia(leer().copy(area), Esperado(entero.copy(area), {{&tinta, {20, 30}}})), 2);
 }
 
 } // namespace
