@@ -1,4 +1,5 @@
 #include "platform/system.h"
+#include "platform/system_sistema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,43 +14,26 @@
 
 namespace platform {
 
-namespace {
-QDate hoyFijado;
-qint64 tickFijado = -1;
+namespace sistema {
 
-QElapsedTimer& Cronometro()
+qint64 TickCountSistema()
 {
     static QElapsedTimer cronometro = [] {
         QElapsedTimer t;
         t.start();
         return t;
     }();
-    return cronometro;
-}
-} // namespace
-
-qint64 TickCount()
-{
-    if (tickFijado >= 0)
-        return tickFijado;
-    return Cronometro().elapsed();
+    return cronometro.elapsed();
 }
 
-QDate Hoy()
+const Qt::CaseSensitivity kMayusculasEnRutas = Qt::CaseSensitive;
+
+bool NivelAdmitido(const QString& nivel)
 {
-    if (hoyFijado.isValid())
-        return hoyFijado;
-    return QDate::currentDate();
+    return nivel != QLatin1String("..") && nivel != QLatin1String(".");
 }
 
-void FijarHoy(const QDate& fecha)
-{
-    hoyFijado = fecha;
-}
-void FijarTickCount(qint64 ms)
-{
-    tickFijado = ms;
-}
+} // namespace sistema
 
 QString CarpetaPrograma()
 {
@@ -110,27 +94,6 @@ namespace platform {
 
 namespace {
 
-// The levels of `ruta` below `raiz`, or false when `ruta` does not lie inside `raiz`.
-bool NivelesDentro(const QString& raiz, const QString& ruta, QStringList& niveles)
-{
-    const QString base = QDir::cleanPath(RutaLocal(raiz));
-    const QString destino = QDir::cleanPath(RutaLocal(ruta));
-    if (base.isEmpty() || destino.isEmpty())
-        return false;
-    if (destino == base) {
-        niveles.clear();
-        return true;
-    }
-    const QString prefijo = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
-    if (!destino.startsWith(prefijo))
-        return false;
-    niveles = destino.mid(prefijo.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString& nivel : niveles)
-        if (nivel == QLatin1String("..") || nivel == QLatin1String("."))
-            return false;
-    return true;
-}
-
 // Opens the folder of `niveles` below `raiz`, one level at a time with O_NOFOLLOW; with `crear` a
 // missing level is made. An open descriptor, or -1.
 int AbrirNiveles(const QString& raiz, const QStringList& niveles, bool crear)
@@ -157,7 +120,7 @@ int AbrirNiveles(const QString& raiz, const QStringList& niveles, bool crear)
 bool CrearCarpetaDentro(const QString& raiz, const QString& ruta)
 {
     QStringList niveles;
-    if (!NivelesDentro(raiz, ruta, niveles))
+    if (!sistema::NivelesDentro(raiz, ruta, niveles))
         return false;
     const int fd = AbrirNiveles(raiz, niveles, true);
     if (fd < 0)
@@ -169,7 +132,7 @@ bool CrearCarpetaDentro(const QString& raiz, const QString& ruta)
 bool ExisteArchivoDentro(const QString& raiz, const QString& ruta)
 {
     QStringList niveles;
-    if (!NivelesDentro(raiz, ruta, niveles) || niveles.isEmpty())
+    if (!sistema::NivelesDentro(raiz, ruta, niveles) || niveles.isEmpty())
         return false;
     const QByteArray nombre = QFile::encodeName(niveles.takeLast());
     const int fd = AbrirNiveles(raiz, niveles, false);
@@ -187,7 +150,7 @@ bool ExisteArchivoDentro(const QString& raiz, const QString& ruta)
 CarpetaDentro::CarpetaDentro(const QString& raiz, const QString& ruta)
 {
     QStringList niveles;
-    if (NivelesDentro(raiz, ruta, niveles))
+    if (sistema::NivelesDentro(raiz, ruta, niveles))
         manejador_ = AbrirNiveles(raiz, niveles, false);
 }
 

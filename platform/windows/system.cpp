@@ -1,4 +1,5 @@
 #include "platform/system.h"
+#include "platform/system_sistema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,35 +9,24 @@
 
 namespace platform {
 
-namespace {
-QDate hoyFijado;
-qint64 tickFijado = -1;
-} // namespace
+namespace sistema {
 
 // The 64-bit form of the tick count: the 32-bit one wraps to zero after 49.7 days of uptime, which
 // would make every interval measured across the wrap negative.
-qint64 TickCount()
+qint64 TickCountSistema()
 {
-    if (tickFijado >= 0)
-        return tickFijado;
     return static_cast<qint64>(::GetTickCount64());
 }
 
-QDate Hoy()
+const Qt::CaseSensitivity kMayusculasEnRutas = Qt::CaseInsensitive;
+
+// A colon names a drive or a file's stream, never a plain level.
+bool NivelAdmitido(const QString& nivel)
 {
-    if (hoyFijado.isValid())
-        return hoyFijado;
-    return QDate::currentDate();
+    return nivel != QLatin1String("..") && nivel != QLatin1String(".") && !nivel.contains(QLatin1Char(':'));
 }
 
-void FijarHoy(const QDate& fecha)
-{
-    hoyFijado = fecha;
-}
-void FijarTickCount(qint64 ms)
-{
-    tickFijado = ms;
-}
+} // namespace sistema
 
 QString CarpetaPrograma()
 {
@@ -99,27 +89,6 @@ namespace platform {
 
 namespace {
 
-// The levels of `ruta` below `raiz`, or false when `ruta` does not lie inside `raiz`.
-bool NivelesDentro(const QString& raiz, const QString& ruta, QStringList& niveles)
-{
-    const QString base = QDir::cleanPath(RutaLocal(raiz));
-    const QString destino = QDir::cleanPath(RutaLocal(ruta));
-    if (base.isEmpty() || destino.isEmpty())
-        return false;
-    if (destino.compare(base, Qt::CaseInsensitive) == 0) {
-        niveles.clear();
-        return true;
-    }
-    const QString prefijo = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
-    if (!destino.startsWith(prefijo, Qt::CaseInsensitive))
-        return false;
-    niveles = destino.mid(prefijo.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString& nivel : niveles)
-        if (nivel == QLatin1String("..") || nivel == QLatin1String(".") || nivel.contains(QLatin1Char(':')))
-            return false;
-    return true;
-}
-
 // Opens a folder without following a link at its own level: null unless it is a plain folder. The
 // handle does not share deletion, so while it is open the folder cannot be renamed, removed or
 // replaced by a link, nor can any folder above it be renamed.
@@ -171,7 +140,7 @@ HANDLE AbrirNiveles(const QString& raiz, const QStringList& niveles, bool crear)
 bool CrearCarpetaDentro(const QString& raiz, const QString& ruta)
 {
     QStringList niveles;
-    if (!NivelesDentro(raiz, ruta, niveles))
+    if (!sistema::NivelesDentro(raiz, ruta, niveles))
         return false;
     HANDLE h = AbrirNiveles(raiz, niveles, true);
     if (!h)
@@ -183,7 +152,7 @@ bool CrearCarpetaDentro(const QString& raiz, const QString& ruta)
 bool ExisteArchivoDentro(const QString& raiz, const QString& ruta)
 {
     QStringList niveles;
-    if (!NivelesDentro(raiz, ruta, niveles) || niveles.isEmpty())
+    if (!sistema::NivelesDentro(raiz, ruta, niveles) || niveles.isEmpty())
         return false;
     const QString nombre = niveles.takeLast();
     HANDLE h = AbrirNiveles(raiz, niveles, false);
@@ -199,7 +168,7 @@ bool ExisteArchivoDentro(const QString& raiz, const QString& ruta)
 CarpetaDentro::CarpetaDentro(const QString& raiz, const QString& ruta)
 {
     QStringList niveles;
-    if (NivelesDentro(raiz, ruta, niveles))
+    if (sistema::NivelesDentro(raiz, ruta, niveles))
         if (HANDLE h = AbrirNiveles(raiz, niveles, false))
             manejador_ = reinterpret_cast<qintptr>(h);
 }
