@@ -37,6 +37,13 @@ QString Relativa_Pagina(const QString& carpeta, const QString& nombre)
     return QLatin1Char('\\') + carpeta + QLatin1Char('\\') + nombre;
 }
 
+// The fetch of the page `nombre` of `carpeta` from the site into the files folder.
+platform::PedidoDescarga Pedido_De_Pagina(const QString& sitio, const QString& carpeta, const QString& nombre)
+{
+    return {sitio + QLatin1Char('/') + carpeta + QLatin1Char('/') + nombre,
+            Opciones.DirectorioArchivos + Relativa_Pagina(carpeta, nombre)};
+}
+
 // The page that the run asks for after the current one whenever the current one is found.
 struct PaginaSiguiente
 {
@@ -76,12 +83,11 @@ std::optional<PaginasAdelantadas> Preparar_Adelantadas(const QStringList& rutas)
         return std::nullopt;
     const QString& dir = Opciones.DirectorioArchivos;
     for (const QString& nombre : a.nombres) {
-        const QString ruta = dir + Relativa_Pagina(a.carpeta, nombre);
-        if (platform::ExisteArchivoDentro(dir, ruta) ||
-            rutas.contains(QDir::cleanPath(platform::RutaLocal(ruta))))
+        platform::PedidoDescarga pedido = Pedido_De_Pagina(siguiente.sitio, a.carpeta, nombre);
+        if (platform::ExisteArchivoDentro(dir, pedido.ruta) ||
+            rutas.contains(QDir::cleanPath(platform::RutaLocal(pedido.ruta))))
             return std::nullopt;
-        a.pedidos.push_back(
-            {siguiente.sitio + QLatin1Char('/') + a.carpeta + QLatin1Char('/') + nombre, ruta});
+        a.pedidos.push_back(std::move(pedido));
     }
     const QString carpetaLocal = dir + QLatin1Char('\\') + a.carpeta;
     const bool habia = QFileInfo(platform::RutaLocal(carpetaLocal)).isDir();
@@ -282,8 +288,7 @@ QString Obtener_Pagina(const QString& sitio, const QString& carpeta, const QStri
     // The names are asked for together.
     std::vector<platform::PedidoDescarga> pedidos;
     for (const QString& nombre : nombres)
-        pedidos.push_back({sitio + QLatin1Char('/') + carpeta + QLatin1Char('/') + nombre,
-                           Opciones.DirectorioArchivos + Relativa_Pagina(carpeta, nombre)});
+        pedidos.push_back(Pedido_De_Pagina(sitio, carpeta, nombre));
     const std::vector<bool> obtenidos = Bajar_Archivos_Juntos(pedidos);
     if (!obtenidos.empty())
         return Pagina_Entre_Obtenidas(carpeta, nombres, pedidos, obtenidos);

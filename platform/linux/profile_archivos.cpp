@@ -118,17 +118,17 @@ bool EsTemporal(const QString& nombre, const QString& prefijo)
     return true;
 }
 
-// Gives the unnamed file `fd` a new hidden name beside `ruta`, one that no other file has.
-bool NombrarTemporal(int fd, const QString& ruta, QByteArray& nombre)
+// Gives the unnamed file `fd` a new name, `base` followed by six letters or digits, that no other file
+// has.
+bool NombrarTemporal(int fd, const QString& base, QByteArray& nombre)
 {
-    const QFileInfo info(ruta);
     const QByteArray propio = "/proc/self/fd/" + QByteArray::number(fd);
     static const char kCifras[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     for (int intento = 0; intento < 100; ++intento) {
         QString sufijo;
         for (int i = 0; i < 6; ++i)
             sufijo += QLatin1Char(kCifras[QRandomGenerator::global()->bounded(36)]);
-        nombre = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + PrefijoTemporal(info) + sufijo);
+        nombre = QFile::encodeName(base + sufijo);
         if (::linkat(AT_FDCWD, propio.constData(), AT_FDCWD, nombre.constData(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno != EEXIST)
@@ -168,16 +168,16 @@ bool ReemplazarArchivo(const QString& ruta, const QByteArray& datos)
     // while writing leaves nothing behind. Where the file system has no unnamed files, the file gets a
     // hidden name from the start.
     const QFileInfo info(ruta);
+    const QString base = info.absolutePath() + QLatin1Char('/') + PrefijoTemporal(info);
     QByteArray temporal;
     int fd =
         ::open(QFile::encodeName(info.absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     bool bien = fd >= 0;
     if (bien) {
         // The lock tells other writers that this temporary file is in use (see QuitarTemporalesHuerfanos).
-        bien = ::flock(fd, LOCK_EX) == 0 && EscribirTodo(fd, datos) && NombrarTemporal(fd, ruta, temporal);
+        bien = ::flock(fd, LOCK_EX) == 0 && EscribirTodo(fd, datos) && NombrarTemporal(fd, base, temporal);
     } else {
-        temporal = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + PrefijoTemporal(info) +
-                                     QStringLiteral("XXXXXX"));
+        temporal = QFile::encodeName(base + QStringLiteral("XXXXXX"));
         // mkstemp creates the new file exclusively: it never opens something that already exists.
         fd = ::mkostemp(temporal.data(), O_CLOEXEC);
         if (fd < 0)
