@@ -1,6 +1,8 @@
 #include "platform/modulos.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <string>
 #include <sys/mman.h>
@@ -28,24 +30,47 @@ bool EscribirTodo(int fd, const char* datos, size_t largo)
     return true;
 }
 
-// Loads the module from a file that lives only in memory and has no name in any folder, so nothing
-// is left behind and nobody can swap the file between writing and loading it. The module's open
-// symbols are resolved against the program's own.
+// A file that lives only in memory and has no name in any folder, so nothing is left behind and
+// nobody can swap it between writing and loading. Where the system makes such files not executable
+// by default, it is asked for an executable one.
+int ArchivoEnMemoria()
+{
+#ifndef MFD_EXEC
+    constexpr unsigned MFD_EXEC = 0x0010U;
+#endif
+    const int fd = ::memfd_create("ventanas", MFD_CLOEXEC | MFD_EXEC);
+    return fd >= 0 || errno != EINVAL ? fd : ::memfd_create("ventanas", MFD_CLOEXEC);
+}
+
+// Where no such file can be had (or it cannot be loaded): a file of this user's alone in the runtime
+// folder, removed as soon as it is loaded.
+void* CargarDesdeCarpeta(const char* datos, size_t largo)
+{
+    const char* carpeta = std::getenv("XDG_RUNTIME_DIR");
+    std::string ruta = std::string(carpeta && *carpeta ? carpeta : "/tmp") + "/abisora-ventanas-XXXXXX";
+    const int fd = ::mkstemp(ruta.data());
+    if (fd < 0)
+        return nullptr;
+    void* modulo = EscribirTodo(fd, datos, largo) ? ::dlopen(ruta.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    ::close(fd);
+    ::unlink(ruta.c_str());
+    return modulo;
+}
+
+// Loads the module; its open symbols are resolved against the program's own.
 void* CargarModulo()
 {
     if (!abisora_modulo_inicio || abisora_modulo_fin <= abisora_modulo_inicio)
         return nullptr;
-    const int fd = ::memfd_create("ventanas", MFD_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    void* modulo = nullptr;
     const size_t largo = static_cast<size_t>(abisora_modulo_fin - abisora_modulo_inicio);
-    if (EscribirTodo(fd, abisora_modulo_inicio, largo)) {
-        const std::string ruta = "/proc/self/fd/" + std::to_string(fd);
-        modulo = ::dlopen(ruta.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* modulo = nullptr;
+    const int fd = ArchivoEnMemoria();
+    if (fd >= 0) {
+        if (EscribirTodo(fd, abisora_modulo_inicio, largo))
+            modulo = ::dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_NOW | RTLD_LOCAL);
+        ::close(fd); // the loaded module keeps its own mapping
     }
-    ::close(fd); // the loaded module keeps its own mapping
-    return modulo;
+    return modulo ? modulo : CargarDesdeCarpeta(abisora_modulo_inicio, largo);
 }
 
 } // namespace
