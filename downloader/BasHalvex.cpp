@@ -3,7 +3,6 @@
 #include "downloader/CheckInternetConnectionModule.h"
 #include "downloader/CorridaOculta.h"
 #include "downloader/Corridas.h"
-#include "downloader/frmMain.h"
 #include "platform/instances.h"
 #include "platform/internet.h"
 #include "platform/system.h"
@@ -12,7 +11,6 @@
 #include "shared/Numeros.h"
 #include "shared/Opciones.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QTimer>
 #include <QUrl>
@@ -59,41 +57,48 @@ void Aplicar_Ajustes_Descarga()
     platform::FijarAjustesDescarga(ajustes);
 }
 
-void Corrida_Nuevos()
-{
-    Bajar_Tesvos(ModoDescarga::Nuevos);
-}
-void Corrida_Todos()
-{
-    Bajar_Tesvos(ModoDescarga::Todos);
-}
-
-struct SegundoSwitch
-{
-    const char* switch_;
-    const char* titulo;
-    enum Condicion
-    {
-        A,
-        N,
-        Ninguna
-    } condicion;
-    void (frmMain::*boton)(); // the run, in a window
-    void (*corrida)();        // the same run, hidden
-    bool revisar;
-};
-
+// The run of each second switch.
 const SegundoSwitch kSegundos[] = {
-    {"/a", "Bajando todos los tesvos", SegundoSwitch::A, &frmMain::Command3_Click, Corrida_Todos, false},
-    {"/t", "Bajando todos los tesvos", SegundoSwitch::A, &frmMain::Command3_Click, Corrida_Todos, false},
-    {"/n", "Bajando Tesvos Nuevos", SegundoSwitch::N, &frmMain::Command1_Click, Corrida_Nuevos, false},
-    {"/i", "Bajando archivos faltantes", SegundoSwitch::A, &frmMain::Command2_Click, Bajar_Incompletos,
-     false},
-    {"/r", "Revisando archivos", SegundoSwitch::Ninguna, &frmMain::Command3_Click, Corrida_Todos, true},
+    {"/a", "Bajando todos los tesvos", SegundoSwitch::A, CorridaSwitch::Todos, false},
+    {"/t", "Bajando todos los tesvos", SegundoSwitch::A, CorridaSwitch::Todos, false},
+    {"/n", "Bajando Tesvos Nuevos", SegundoSwitch::N, CorridaSwitch::Nuevos, false},
+    {"/i", "Bajando archivos faltantes", SegundoSwitch::A, CorridaSwitch::Incompletos, false},
+    {"/r", "Revisando archivos", SegundoSwitch::Ninguna, CorridaSwitch::Todos, true},
 };
 
-// The run of the second switch, when the dates of the catalogue allow it; null when the program ends
-// now ("/x" has none either: its window waits for the user).
+void Correr(CorridaSwitch corrida)
+{
+    switch (corrida) {
+    case CorridaSwitch::Todos:
+        Bajar_Tesvos(ModoDescarga::Todos);
+        break;
+    case CorridaSwitch::Nuevos:
+        Bajar_Tesvos(ModoDescarga::Nuevos);
+        break;
+    case CorridaSwitch::Incompletos:
+        Bajar_Incompletos();
+        break;
+    }
+}
+
+AbrirVentana abrirVentana = nullptr;
+
+// A hidden run ("/s"): no window; the run starts once the program waits for events and ends the
+// program. A hidden window with nothing to do could never be closed, so "/s /x" ends at once.
+bool Empezar_Corrida_Oculta(const QString& segundo)
+{
+    const SegundoSwitch* s = Segundo_Switch(segundo);
+    if (!s)
+        return false;
+    SoloRevisar = s->revisar;
+    static std::unique_ptr<VistaOculta> vista;
+    vista = std::make_unique<VistaOculta>();
+    QTimer::singleShot(0, QCoreApplication::instance(), [corrida = s->corrida] { Correr(corrida); });
+    return true;
+}
+
+} // namespace
+
 const SegundoSwitch* Segundo_Switch(const QString& segundo)
 {
     const QDate hoy = platform::Hoy();
@@ -113,40 +118,10 @@ const SegundoSwitch* Segundo_Switch(const QString& segundo)
     return nullptr;
 }
 
-// A hidden run ("/s"): no window; the run starts once the program waits for events and ends the
-// program. A hidden window with nothing to do could never be closed, so "/s /x" ends at once.
-bool Empezar_Corrida_Oculta(const QString& segundo)
+void Fijar_Abrir_Ventana(AbrirVentana abrir)
 {
-    const SegundoSwitch* s = Segundo_Switch(segundo);
-    if (!s)
-        return false;
-    SoloRevisar = s->revisar;
-    static std::unique_ptr<VistaOculta> vista;
-    vista = std::make_unique<VistaOculta>();
-    QTimer::singleShot(0, QCoreApplication::instance(), s->corrida);
-    return true;
+    abrirVentana = abrir;
 }
-
-// A window started by "/c" with its second switch: the window shrunk to its progress rows runs as a
-// click on the button would, or waits for the user with "/x".
-bool Actuar_Segundo_Switch(frmMain* ventana, const QString& segundo)
-{
-    if (segundo == QLatin1String("/x"))
-        return DesdeConfig || (Conectado && Opciones.DLArchivos);
-    const SegundoSwitch* s = Segundo_Switch(segundo);
-    if (!s)
-        return false;
-    SoloRevisar = s->revisar;
-    ventana->Poner_Tamano_Exterior(0, 1440);
-    ventana->setWindowTitle(QLatin1String(s->titulo));
-    ventana->chkCerrar->setChecked(true);
-    ventana->chkCerrar->setEnabled(false);
-    // The run starts as a click on its button would, once the program waits for events.
-    QTimer::singleShot(0, ventana, [ventana, boton = s->boton] { (ventana->*boton)(); });
-    return true;
-}
-
-} // namespace
 
 void Cargar_Sitio_Web()
 {
@@ -185,18 +160,15 @@ bool Main(const QString& lineaComandos)
         return false;
     if (primero == QLatin1String("/s"))
         return Empezar_Corrida_Oculta(C.mid(3, 2));
-    auto* ventana = new frmMain;
-    ventana->setAttribute(Qt::WA_DeleteOnClose, false);
-    ventana->Form_Load();
-    if (primero.isEmpty() || primero == QLatin1String("/n")) {
-        ventana->show();
-        return true;
-    }
-    DesdeConfig = true;
-    ventana->show();
-    if (!Actuar_Segundo_Switch(ventana, C.mid(3, 2))) {
-        delete ventana;
-        return false;
-    }
-    return true;
+    // The window, when this program has one; without it there is nothing to show and the program ends.
+    return abrirVentana && abrirVentana(C);
+}
+
+int Ejecutar_Programa(const QString& lineaComandos)
+{
+    if (!Main(lineaComandos))
+        return 0;
+    const int resultado = QCoreApplication::exec();
+    platform::CerrarConexionesDescarga();
+    return resultado;
 }

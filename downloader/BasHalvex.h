@@ -35,6 +35,43 @@ void Cargar_Sitio_Web();
 // The host name of SitioWeb.
 QString Host_Sitio_Web();
 
+// The runs that a second switch can start.
+enum class CorridaSwitch
+{
+    Todos,
+    Nuevos,
+    Incompletos
+};
+
+// A second switch: the run it starts, the window's title during it, the dates and state it needs,
+// and whether it only reviews the cache.
+struct SegundoSwitch
+{
+    const char* switch_;
+    const char* titulo;
+    enum Condicion
+    {
+        A,
+        N,
+        Ninguna
+    } condicion;
+    CorridaSwitch corrida;
+    bool revisar;
+};
+
+// The run of the second switch, when the dates of the catalogue allow it; null when the program ends
+// now ("/x" has none either: its window waits for the user).
+const SegundoSwitch* Segundo_Switch(const QString& segundo);
+
+// Opens the window for the command line `C` (trimmed, lower case; first switch "/n", "/c" or none) once
+// the start-up steps are done; true when the program must run its event loop.
+using AbrirVentana = bool (*)(const QString& C);
+// Installed by the window part of the program (frmMain); a program without it shows no window.
+void Fijar_Abrir_Ventana(AbrirVentana abrir);
+
 // Runs the start-up steps for the given command line. True when the program must run its event loop
 // (its window waits for the user or a run has been started); false when it ends now.
 bool Main(const QString& lineaComandos);
+
+// Runs the start-up steps and then the program's events until it ends; returns its exit code.
+int Ejecutar_Programa(const QString& lineaComandos);

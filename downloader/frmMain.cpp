@@ -4,6 +4,7 @@
 #include "downloader/CheckInternetConnectionModule.h"
 #include "platform/windowing.h"
 #include "shared/AcercaDe.h"
+#include "shared/Opciones.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -119,6 +120,51 @@ protected:
 private:
     QWidget* barra_;
 };
+
+// A window started by "/c" with its second switch: the window shrunk to its progress rows runs as a
+// click on the button would, or waits for the user with "/x".
+bool Actuar_Segundo_Switch(frmMain* ventana, const QString& segundo)
+{
+    if (segundo == QLatin1String("/x"))
+        return DesdeConfig || (Conectado && Opciones.DLArchivos);
+    const SegundoSwitch* s = Segundo_Switch(segundo);
+    if (!s)
+        return false;
+    SoloRevisar = s->revisar;
+    ventana->Poner_Tamano_Exterior(0, 1440);
+    ventana->setWindowTitle(QLatin1String(s->titulo));
+    ventana->chkCerrar->setChecked(true);
+    ventana->chkCerrar->setEnabled(false);
+    void (frmMain::*boton)() = s->corrida == CorridaSwitch::Nuevos        ? &frmMain::Command1_Click
+                               : s->corrida == CorridaSwitch::Incompletos ? &frmMain::Command2_Click
+                                                                          : &frmMain::Command3_Click;
+    // The run starts as a click on its button would, once the program waits for events.
+    QTimer::singleShot(0, ventana, [ventana, boton] { (ventana->*boton)(); });
+    return true;
+}
+
+// The window of the start-up: waits for the user ("/n" or no switch), or runs the second switch of "/c".
+bool Abrir_Ventana(const QString& C)
+{
+    const QString primero = C.left(2);
+    auto* ventana = new frmMain;
+    ventana->setAttribute(Qt::WA_DeleteOnClose, false);
+    ventana->Form_Load();
+    if (primero.isEmpty() || primero == QLatin1String("/n")) {
+        ventana->show();
+        return true;
+    }
+    DesdeConfig = true;
+    ventana->show();
+    if (!Actuar_Segundo_Switch(ventana, C.mid(3, 2))) {
+        delete ventana;
+        return false;
+    }
+    return true;
+}
+
+// The start-up opens this window in every program that holds it.
+[[maybe_unused]] const bool ventanaInstalada = (Fijar_Abrir_Ventana(&Abrir_Ventana), true);
 
 } // namespace
 

@@ -3,7 +3,7 @@
 #include "platform/system.h"
 
 #include <QFileInfo>
-#include <QHostAddress>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -284,11 +284,16 @@ bool EsEsteEquipo(const QString& host)
         return false;
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
-    QString h = host;
-    if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']')))
-        h = h.mid(1, h.size() - 2);
-    const QHostAddress direccion(h);
-    return !direccion.isNull() && direccion.isLoopback();
+    // The address as a URL's host gives it in its one normal form: IPv4 in four decimal parts
+    // ("127.1" and "0x7f.0.0.1" are 127.0.0.1), IPv6 shortened in lower case.
+    const bool ipv6 = host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('['));
+    const QUrl url(QStringLiteral("http://") + (ipv6 ? QLatin1Char('[') + host + QLatin1Char(']') : host) +
+                   QLatin1Char('/'));
+    if (!url.isValid())
+        return false;
+    const QString normal = url.host();
+    static const QRegularExpression ipv4Local(QStringLiteral("^(::ffff:)?127\\.\\d+\\.\\d+\\.\\d+$"));
+    return normal == QLatin1String("::1") || ipv4Local.match(normal).hasMatch();
 }
 
 ResultadoDescarga InternetCurl::Descargar(const QString& direccion, const QString& ruta)

@@ -10,8 +10,3 @@ void Preparar_Fuentes()
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
 }
-
-QString Linea_De_Comandos(const QStringList& argumentos)
-{
-    return argumentos.mid(1).join(QLatin1Char(' '));
-}

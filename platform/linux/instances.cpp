@@ -1,22 +1,26 @@
 #include "platform/instances.h"
 
+#include "platform/linux/instances_sistema.h"
 #include "platform/system.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QStandardPaths>
-#include <QWidget>
+#include <QFileInfo>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform {
@@ -24,7 +28,7 @@ namespace platform {
 namespace {
 
 QString tituloActual;
-std::unique_ptr<QLocalServer> servidorTitulo;
+void (*accionAlFrente)() = nullptr;
 
 const QByteArray kPedidoAlFrente = "al-frente\n";
 
@@ -48,28 +52,127 @@ QString NombreSocket(const QString& titulo)
     return CarpetaEjecucion() + QStringLiteral("/abisora-titulo-") + Huella(titulo);
 }
 
-void TraerVentanasAlFrente()
+// The socket's address; false when the path does not fit in one.
+bool Direccion(const QString& nombre, sockaddr_un& direccion)
 {
-    for (QWidget* ventana : QApplication::topLevelWidgets()) {
-        if (!ventana->isVisible())
-            continue;
-        if (ventana->isMinimized())
-            ventana->showNormal();
-        ventana->raise();
-        ventana->activateWindow();
+    const QByteArray ruta = QFile::encodeName(nombre);
+    direccion = {};
+    direccion.sun_family = AF_UNIX;
+    if (ruta.size() >= static_cast<qsizetype>(sizeof direccion.sun_path))
+        return false;
+    std::memcpy(direccion.sun_path, ruta.constData(), static_cast<size_t>(ruta.size()));
+    return true;
+}
+
+// A socket connected to the copy listening under `nombre`, or -1.
+int Conectar(const QString& nombre)
+{
+    sockaddr_un direccion;
+    if (!Direccion(nombre, direccion))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&direccion), sizeof direccion) != 0) {
+        ::close(fd);
+        return -1;
     }
+    return fd;
 }
 
 bool HayCopiaEscuchando(const QString& nombre)
 {
-    QLocalSocket socket;
-    socket.connectToServer(nombre);
-    const bool conectado = socket.waitForConnected(500);
-    socket.abort();
-    return conectado;
+    const int fd = Conectar(nombre);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// Waits up to `ms` for `fd` to become readable (or closed by the other side).
+bool EsperarLectura(int fd, int ms)
+{
+    pollfd espera{fd, POLLIN, 0};
+    int r;
+    do
+        r = ::poll(&espera, 1, ms);
+    while (r < 0 && errno == EINTR);
+    return r > 0;
+}
+
+// A request from another copy: only copies of the same user are heard. The request is read and
+// answered by closing the connection.
+void Atender_Pedido(int cliente)
+{
+    ucred credenciales{};
+    socklen_t largo = sizeof credenciales;
+    const bool mismoUsuario = ::getsockopt(cliente, SOL_SOCKET, SO_PEERCRED, &credenciales, &largo) == 0 &&
+                              credenciales.uid == ::getuid();
+    QByteArray pedido;
+    char bloque[64];
+    while (mismoUsuario && pedido.size() < kPedidoAlFrente.size() && EsperarLectura(cliente, 1000)) {
+        const ssize_t n = ::read(cliente, bloque, sizeof bloque);
+        if (n <= 0)
+            break;
+        pedido.append(bloque, n);
+    }
+    ::close(cliente);
+    if (pedido.contains(kPedidoAlFrente) && accionAlFrente)
+        accionAlFrente();
+}
+
+// The listening socket of this copy's title; closing it frees the title for another copy.
+class ServidorTitulo
+{
+public:
+    ServidorTitulo(int fd, const QString& nombre)
+        : fd_(fd), nombre_(QFile::encodeName(nombre)), aviso_(fd, QSocketNotifier::Read)
+    {
+        QObject::connect(&aviso_, &QSocketNotifier::activated, [this] {
+            const int cliente = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (cliente >= 0)
+                Atender_Pedido(cliente);
+        });
+    }
+    ~ServidorTitulo()
+    {
+        aviso_.setEnabled(false);
+        ::close(fd_);
+        ::unlink(nombre_.constData());
+    }
+
+private:
+    int fd_;
+    QByteArray nombre_;
+    QSocketNotifier aviso_;
+};
+
+std::unique_ptr<ServidorTitulo> servidorTitulo;
+
+// Listens under `nombre`, readable and writable by this user only.
+std::unique_ptr<ServidorTitulo> Escuchar(const QString& nombre)
+{
+    sockaddr_un direccion;
+    if (!Direccion(nombre, direccion))
+        return nullptr;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return nullptr;
+    ::unlink(direccion.sun_path);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&direccion), sizeof direccion) != 0 ||
+        ::chmod(direccion.sun_path, 0600) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<ServidorTitulo>(fd, nombre);
 }
 
 } // namespace
+
+void FijarAccionAlFrente(void (*accion)())
+{
+    accionAlFrente = accion;
+}
 
 void PonerTituloPrograma(const QString& titulo)
 {
@@ -82,22 +185,7 @@ void PonerTituloPrograma(const QString& titulo)
     // behind by a copy that died is replaced.
     if (HayCopiaEscuchando(nombre))
         return;
-    auto servidor = std::make_unique<QLocalServer>();
-    servidor->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(nombre);
-    if (!servidor->listen(nombre))
-        return;
-    QObject::connect(servidor.get(), &QLocalServer::newConnection, servidor.get(), [s = servidor.get()] {
-        while (QLocalSocket* cliente = s->nextPendingConnection()) {
-            QObject::connect(cliente, &QLocalSocket::readyRead, cliente, [cliente] {
-                if (cliente->readAll().contains(kPedidoAlFrente))
-                    TraerVentanasAlFrente();
-                cliente->disconnectFromServer();
-            });
-            QObject::connect(cliente, &QLocalSocket::disconnected, cliente, &QObject::deleteLater);
-        }
-    });
-    servidorTitulo = std::move(servidor);
+    servidorTitulo = Escuchar(nombre);
 }
 
 QString TituloPrograma()
@@ -131,13 +219,15 @@ bool OtraCopiaEnEjecucion()
 
 bool TraerAlFrente(const QString& titulo)
 {
-    QLocalSocket socket;
-    socket.connectToServer(NombreSocket(titulo));
-    if (!socket.waitForConnected(1000))
+    const int fd = Conectar(NombreSocket(titulo));
+    if (fd < 0)
         return false;
-    socket.write(kPedidoAlFrente);
-    socket.waitForBytesWritten(1000);
-    socket.waitForDisconnected(1000);
+    (void)!::send(fd, kPedidoAlFrente.constData(), static_cast<size_t>(kPedidoAlFrente.size()), MSG_NOSIGNAL);
+    // The copy closes the connection once it has acted on the request.
+    char resto[16];
+    while (EsperarLectura(fd, 1000) && ::read(fd, resto, sizeof resto) > 0) {
+    }
+    ::close(fd);
     return true;
 }
 

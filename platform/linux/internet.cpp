@@ -4,14 +4,16 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
-#include <QNetworkInterface>
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <fcntl.h>
+#include <ifaddrs.h>
 #include <memory>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,21 +29,34 @@ bool HayProxyDelSistema()
     return false;
 }
 
-bool HayInterfazDeRed()
+// An address that reaches other machines: neither loopback nor link-local.
+bool DireccionExterna(const sockaddr* direccion)
 {
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& interfaz : interfaces) {
-        const auto f = interfaz.flags();
-        if (!(f & QNetworkInterface::IsUp) || !(f & QNetworkInterface::IsRunning) ||
-            (f & QNetworkInterface::IsLoopBack))
-            continue;
-        for (const QNetworkAddressEntry& entrada : interfaz.addressEntries()) {
-            const QHostAddress ip = entrada.ip();
-            if (!ip.isLoopback() && !ip.isLinkLocal())
-                return true;
-        }
+    if (direccion->sa_family == AF_INET) {
+        const quint32 ip = ntohl(reinterpret_cast<const sockaddr_in*>(direccion)->sin_addr.s_addr);
+        return (ip >> 24) != 127 && (ip >> 16) != 0xA9FE; // 127.0.0.0/8, 169.254.0.0/16
+    }
+    if (direccion->sa_family == AF_INET6) {
+        const in6_addr& ip = reinterpret_cast<const sockaddr_in6*>(direccion)->sin6_addr;
+        return !IN6_IS_ADDR_LOOPBACK(&ip) && !IN6_IS_ADDR_LINKLOCAL(&ip) && !IN6_IS_ADDR_V4MAPPED(&ip);
     }
     return false;
+}
+
+// An interface other than the loopback one is up, running and has such an address.
+bool HayInterfazDeRed()
+{
+    ifaddrs* lista = nullptr;
+    if (::getifaddrs(&lista) != 0)
+        return false;
+    bool hay = false;
+    for (const ifaddrs* i = lista; i && !hay; i = i->ifa_next) {
+        const unsigned banderas = i->ifa_flags;
+        hay = i->ifa_addr && (banderas & IFF_UP) && (banderas & IFF_RUNNING) && !(banderas & IFF_LOOPBACK) &&
+              DireccionExterna(i->ifa_addr);
+    }
+    ::freeifaddrs(lista);
+    return hay;
 }
 
 // The file being fetched, in a folder held open. Where the file system allows it the file has no

@@ -4,13 +4,18 @@
 #include "downloader/BasHalvex.h"
 #include "downloader/CorridaOculta.h"
 #include "downloader/frmMain.h"
+#include "platform/instances.h"
 #include "platform/settings.h"
 #include "shared/Catalogo.h"
 #include "shared/Opciones.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -162,6 +167,30 @@ TEST(SitioWeb, SettingOfItsOwnWithADefault)
     Cargar_Sitio_Web();
     EXPECT_EQ(SitioWeb, "http://usuario.example:8080");
     EXPECT_EQ(Host_Sitio_Web(), "usuario.example");
+}
+
+// A copy asked by title to come forward restores and raises its windows; a title nobody holds finds
+// nothing.
+TEST(AlFrente, ARequestByTitleRestoresTheMinimisedWindow)
+{
+    Entorno entorno;
+    const QString titulo = QStringLiteral("DLTesvos prueba");
+    platform::PonerTituloPrograma(titulo);
+    QWidget ventana;
+    ventana.showMinimized();
+    ASSERT_TRUE(ventana.isMinimized());
+    // The request waits for the copy's answer, which this thread gives: it is sent from another one.
+    std::atomic<int> encontrada{-1};
+    std::thread pedido([&] { encontrada = platform::TraerAlFrente(titulo) ? 1 : 0; });
+    QElapsedTimer reloj;
+    reloj.start();
+    while (encontrada < 0 && reloj.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    pedido.join();
+    EXPECT_EQ(encontrada, 1);
+    EXPECT_FALSE(ventana.isMinimized());
+    EXPECT_FALSE(platform::TraerAlFrente(titulo + QStringLiteral(" otro")));
+    platform::PonerTituloPrograma(QString());
 }
 
 } // namespace

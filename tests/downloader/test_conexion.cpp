@@ -3,6 +3,7 @@
 #include "Sitio.h"
 #include "downloader/BasHalvex.h"
 #include "downloader/CheckInternetConnectionModule.h"
+#include "platform/descarga_curl.h"
 #include "platform/internet.h"
 #include "platform/settings.h"
 #include "shared/Opciones.h"
@@ -365,6 +366,21 @@ TEST(Proxy, SettingsProxyCarriesTheFetchesWhenSwitchedOn)
     EXPECT_EQ(proxy.Pedidos(), std::vector<std::string>{"http://sitio.invalid/a.jpg"});
     platform::CerrarConexionesDescarga();
     proxy.Detener();
+}
+
+// A site on this machine counts as reachable without a network: every way of writing a loopback
+// address names this machine, and nothing else does.
+TEST(EsteEquipo, LoopbackAddressesInEveryFormAndNothingElse)
+{
+    const std::pair<const char*, bool> casos[] = {
+        {"localhost", true},   {"LocalHost", true},        {"127.0.0.1", true},        {"127.1", true},
+        {"127.200.3.4", true}, {"0x7f.0.0.1", true},       {"2130706433", true},       {"::1", true},
+        {"[::1]", true},       {"0:0:0:0:0:0:0:1", true},  {"::ffff:127.0.0.1", true}, {"", false},
+        {"10.0.0.1", false},   {"128.0.0.1", false},       {"127.example", false},     {"::2", false},
+        {"fe80::1", false},    {"kavetra.example", false}, {"127.0.0.1.5", false},     {"[::1", false},
+    };
+    for (const auto& [host, local] : casos)
+        EXPECT_EQ(platform::EsEsteEquipo(QString::fromLatin1(host)), local) << host;
 }
 
 } // namespace

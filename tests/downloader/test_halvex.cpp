@@ -222,4 +222,21 @@ TEST_F(Halvex, SecondCopyWithARunSwitchMeetsTheFirst)
     primera.waitForFinished();
 }
 
+// A hidden run starts without the window libraries: the loader maps none of them, while the window's
+// copy (the tests above) still shows its window.
+TEST_F(Halvex, HiddenRunLoadsNoWindowLibrary)
+{
+    QProcess proceso;
+    QProcessEnvironment entorno = prueba.entorno.Proceso();
+    // The loader lists what it maps for the program and stops before running it.
+    entorno.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    proceso.setProcessEnvironment(entorno);
+    proceso.start(kHalvex, {QStringLiteral("/s"), QStringLiteral("/n")});
+    ASSERT_TRUE(proceso.waitForFinished(10000));
+    const QString cargadas = QString::fromLocal8Bit(proceso.readAllStandardOutput());
+    ASSERT_TRUE(cargadas.contains(QLatin1String("libQt6Core"))) << cargadas.toStdString();
+    for (const char* biblioteca : {"libQt6Gui", "libQt6Widgets", "libQt6Network", "libSDL2", "libxcb"})
+        EXPECT_FALSE(cargadas.contains(QLatin1String(biblioteca))) << biblioteca;
+}
+
 } // namespace

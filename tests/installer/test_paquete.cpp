@@ -78,7 +78,7 @@ TEST_F(Paquete, IsNamedAfterItsVersionAndDependsOnWhatItsProgramsLink)
     EXPECT_EQ(Campo("Package"), "abisora");
     // dpkg-shlibdeps names the libraries' packages with their versions.
     const QString depende = Campo("Depends");
-    for (const char* paquete : {"libc6 (>=", "libqt6widgets6", "libqt6network6", "libcurl4", "libsdl2"})
+    for (const char* paquete : {"libc6 (>=", "libqt6widgets6", "libcurl4", "libsdl2"})
         EXPECT_TRUE(depende.contains(QLatin1String(paquete))) << paquete << " in " << depende.toStdString();
     EXPECT_EQ(Campo("Recommends"), "xdg-utils");
 }
