@@ -147,4 +147,25 @@ private:
     std::unique_ptr<Datos> d;
 };
 
+// Puts pictures straight onto a window of this program, so that neither this program nor the toolkit
+// keeps a picture of the whole window: the window is drawn in strips, each handed to the display
+// server as soon as it is drawn.
+class PintorDirecto
+{
+public:
+    // Null when the window's display cannot take pictures this way (as for ComposicionEnServidor).
+    static std::unique_ptr<PintorDirecto> Crear(const QWidget* ventana);
+    ~PintorDirecto();
+    PintorDirecto(const PintorDirecto&) = delete;
+    PintorDirecto& operator=(const PintorDirecto&) = delete;
+
+    // Puts a 32-bit RGB picture on the window with its top-left corner at `lugar`.
+    void Poner(const QImage& franja, const QPoint& lugar);
+
+private:
+    struct Datos;
+    explicit PintorDirecto(std::unique_ptr<Datos> datos);
+    std::unique_ptr<Datos> d;
+};
+
 } // namespace platform
