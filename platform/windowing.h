@@ -102,6 +102,7 @@ public:
 
 private:
     friend class ComposicionEnServidor;
+    friend class PintorDirecto;
     struct Datos;
     explicit ImagenEnServidor(std::unique_ptr<Datos> datos);
     std::unique_ptr<Datos> d;
@@ -161,6 +162,9 @@ public:
 
     // Puts a 32-bit RGB picture on the window with its top-left corner at `lugar`.
     void Poner(const QImage& franja, const QPoint& lugar);
+    // Puts on `zona` of the window the same part of a picture the server keeps (drawn 1:1 from the
+    // window's top-left corner): no pixels leave this program.
+    void PonerDelServidor(const ImagenEnServidor& imagen, const QRegion& zona);
 
 private:
     struct Datos;

@@ -339,7 +339,7 @@ void frmSSaver::Pintar_En_Pantalla(const QRegion& zona)
         return;
     }
     pintandoFranja_ = true;
-    for (const QRect& r : zona.intersected(rect())) {
+    for (const QRect& r : Poner_Desde_El_Servidor(zona.intersected(rect()))) {
         // Strips of about a quarter megabyte.
         const int filas = qMax(1, 64 * 1024 / r.width());
         for (int y = r.top(); y <= r.bottom(); y += filas) {
@@ -353,6 +353,29 @@ void frmSSaver::Pintar_En_Pantalla(const QRegion& zona)
         }
     }
     pintandoFranja_ = false;
+}
+
+QRegion frmSSaver::Poner_Desde_El_Servidor(const QRegion& zona)
+{
+    // Only where the server keeps the background drawn 1:1 over the window.
+    const FondoEnMemoria& b = BufferFondo;
+    if (!b.EnServidor || !Fondo_Con_Imagen(Opciones.Fondo) || b.bmWidth != width() + 1 ||
+        b.bmHeight != height() + 1)
+        return zona;
+    QRegion elementos;
+    for (const QWidget* hijo : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (hijo->isVisible())
+            elementos += hijo->geometry();
+    // The parts with no element on them are copied from the server's background there, and the server
+    // puts the moving text's frame back on the text area; the rest is drawn here.
+    const QRegion soloFondo = zona - elementos;
+    pintorDirecto_->PonerDelServidor(*b.EnServidor, soloFondo);
+    const QRect area(AreaTexto.Left, AreaTexto.Top, AreaTexto.Right - AreaTexto.Left,
+                     AreaTexto.Bottom - AreaTexto.Top);
+    const QRegion enArea = soloFondo & area;
+    if (enArea.isEmpty() || (Reponer_Cuadro && Reponer_Cuadro(enArea)))
+        return zona & elementos;
+    return (zona & elementos) + enArea;
 }
 
 bool frmSSaver::eventFilter(QObject* objeto, QEvent* evento)

@@ -124,6 +124,8 @@ public:
     std::function<void()> Tomar_Fondo_Texto;
     // Draws the latest frame of the moving text over the background, during a paint.
     std::function<void(QPainter&, const QRegion&)> Pintar_Cuadro;
+    // Has the display server put the latest frame again on a part of the window (see modNoFlickScroll).
+    std::function<bool(const QRegion&)> Reponer_Cuadro;
     // Stops a sound that is still playing (at unload).
     std::function<void()> Detener_Sonido;
 
@@ -156,6 +158,7 @@ private:
     void Mover_Raton(const QPointF& enPixeles);
     QList<QWidget*> Elementos() const;
     void Preparar_Pintura_Directa();
+    QRegion Poner_Desde_El_Servidor(const QRegion& zona);
 
     double tx_ = 15;
     double ty_ = 15;

@@ -522,4 +522,21 @@ void PintorDirecto::Poner(const QImage& franja, const QPoint& lugar)
     xcb_flush(d->c);
 }
 
+void PintorDirecto::PonerDelServidor(const ImagenEnServidor& imagen, const QRegion& zona)
+{
+    const QRegion dentro = zona.intersected(QRect(QPoint(0, 0), imagen.d->tamano));
+    if (dentro.isEmpty() || ConexionX11() != d->c || imagen.d->c != d->c)
+        return;
+    std::vector<xcb_rectangle_t> rects;
+    Rectangulos(dentro, rects);
+    const QRect caja = dentro.boundingRect();
+    // Clipped to the region for this copy, then the whole window again for the pictures that follow.
+    xcb_set_clip_rectangles(d->c, XCB_CLIP_ORDERING_UNSORTED, d->gc, 0, 0, rects.size(), rects.data());
+    xcb_copy_area(d->c, imagen.d->pixmap, d->ventana, d->gc, caja.x(), caja.y(), caja.x(), caja.y(),
+                  caja.width(), caja.height());
+    const quint32 sinRecorte = XCB_NONE;
+    xcb_change_gc(d->c, d->gc, XCB_GC_CLIP_MASK, &sinRecorte);
+    xcb_flush(d->c);
+}
+
 } // namespace platform

@@ -205,5 +205,6 @@ std::unique_ptr<PintorDirecto> PintorDirecto::Crear(const QWidget*)
 PintorDirecto::PintorDirecto(std::unique_ptr<Datos> datos) : d(std::move(datos)) {}
 PintorDirecto::~PintorDirecto() = default;
 void PintorDirecto::Poner(const QImage&, const QPoint&) {}
+void PintorDirecto::PonerDelServidor(const ImagenEnServidor&, const QRegion&) {}
 
 } // namespace platform
