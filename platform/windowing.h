@@ -102,6 +102,7 @@ public:
 
 private:
     friend class ComposicionEnServidor;
+    friend class PintorDirecto;
     struct Datos;
     explicit ImagenEnServidor(std::unique_ptr<Datos> datos);
     std::unique_ptr<Datos> d;
@@ -144,6 +145,30 @@ public:
 private:
     struct Datos;
     explicit ComposicionEnServidor(std::unique_ptr<Datos> datos);
+    std::unique_ptr<Datos> d;
+};
+
+// Puts pictures straight onto a window of this program, so that neither this program nor the toolkit
+// keeps a picture of the whole window: the window is drawn in strips, each handed to the display
+// server as soon as it is drawn.
+class PintorDirecto
+{
+public:
+    // Null when the window's display cannot take pictures this way (as for ComposicionEnServidor).
+    static std::unique_ptr<PintorDirecto> Crear(const QWidget* ventana);
+    ~PintorDirecto();
+    PintorDirecto(const PintorDirecto&) = delete;
+    PintorDirecto& operator=(const PintorDirecto&) = delete;
+
+    // Puts a 32-bit RGB picture on the window with its top-left corner at `lugar`.
+    void Poner(const QImage& franja, const QPoint& lugar);
+    // Puts on `zona` of the window the same part of a picture the server keeps (drawn 1:1 from the
+    // window's top-left corner): no pixels leave this program.
+    void PonerDelServidor(const ImagenEnServidor& imagen, const QRegion& zona);
+
+private:
+    struct Datos;
+    explicit PintorDirecto(std::unique_ptr<Datos> datos);
     std::unique_ptr<Datos> d;
 };
 

@@ -292,6 +292,111 @@ void frmSSaver::Form_Load()
     imgFoto1->PonerPicture(frmFotos::Instancia()->imgfulvo->Picture());
     imgFoto1->show();
     Label1->show();
+    Preparar_Pintura_Directa();
+}
+
+namespace {
+
+// Draws a widget's strips from within its own paint event: the toolkit takes drawing the widget again
+// while it is being painted for a runaway repaint, so the widget is marked as outside it meanwhile.
+template <typename F> void Fuera_Del_Pintado(QWidget* widget, F dibujar)
+{
+    widget->setAttribute(Qt::WA_WState_InPaintEvent, false);
+    dibujar();
+    widget->setAttribute(Qt::WA_WState_InPaintEvent, true);
+}
+
+} // namespace
+
+void frmSSaver::Preparar_Pintura_Directa()
+{
+    if (pintorDirecto_)
+        return;
+    pintorDirecto_ = platform::PintorDirecto::Crear(this);
+    if (!pintorDirecto_)
+        return;
+    // Nothing is painted through the toolkit's buffer: the window and its elements are drawn off screen
+    // a strip at a time and each strip is put on the screen (Pintar_En_Pantalla). Their backgrounds are
+    // part of that drawing, not painted by the toolkit on the screen.
+    setAttribute(Qt::WA_PaintOnScreen);
+    setAttribute(Qt::WA_NoSystemBackground);
+    for (QWidget* hijo : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        hijo->setAttribute(Qt::WA_NoSystemBackground);
+        hijo->installEventFilter(this);
+    }
+}
+
+QPaintEngine* frmSSaver::paintEngine() const
+{
+    // Drawn straight onto the screen the window has no engine of its own (its strips have theirs).
+    return pintorDirecto_ ? nullptr : QWidget::paintEngine();
+}
+
+void frmSSaver::Pintar_En_Pantalla(const QRegion& zona)
+{
+    if (!pintorDirecto_) {
+        repaint(zona);
+        return;
+    }
+    pintandoFranja_ = true;
+    for (const QRect& r : Poner_Desde_El_Servidor(zona.intersected(rect()))) {
+        // Strips of about a quarter megabyte.
+        const int filas = qMax(1, 64 * 1024 / r.width());
+        for (int y = r.top(); y <= r.bottom(); y += filas) {
+            const QRect franja(r.left(), y, r.width(), qMin(filas, r.bottom() + 1 - y));
+            QImage imagen(franja.size(), QImage::Format_RGB32);
+            {
+                QPainter pintor(&imagen);
+                render(&pintor, QPoint(0, 0), QRegion(franja), DrawWindowBackground | DrawChildren);
+            }
+            pintorDirecto_->Poner(imagen, franja.topLeft());
+        }
+    }
+    pintandoFranja_ = false;
+}
+
+QRegion frmSSaver::Poner_Desde_El_Servidor(const QRegion& zona)
+{
+    // Only where the server keeps the background drawn 1:1 over the window.
+    const FondoEnMemoria& b = BufferFondo;
+    if (!b.EnServidor || !Fondo_Con_Imagen(Opciones.Fondo) || b.bmWidth != width() + 1 ||
+        b.bmHeight != height() + 1)
+        return zona;
+    QRegion elementos;
+    for (const QWidget* hijo : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (hijo->isVisible())
+            elementos += hijo->geometry();
+    // The parts with no element on them are copied from the server's background there, and the server
+    // puts the moving text's frame back on the text area; the rest is drawn here.
+    const QRegion soloFondo = zona - elementos;
+    pintorDirecto_->PonerDelServidor(*b.EnServidor, soloFondo);
+    const QRect area(AreaTexto.Left, AreaTexto.Top, AreaTexto.Right - AreaTexto.Left,
+                     AreaTexto.Bottom - AreaTexto.Top);
+    const QRegion enArea = soloFondo & area;
+    if (enArea.isEmpty() || (Reponer_Cuadro && Reponer_Cuadro(enArea)))
+        return zona & elementos;
+    return (zona & elementos) + enArea;
+}
+
+bool frmSSaver::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // An element that asks to be painted on its own, outside a strip: its part of the window is drawn
+    // again, strip by strip, with everything under and over it. The toolkit tells the element with an
+    // update request (and then paints nothing on the screen for it) or, at times, a paint event.
+    if (!pintorDirecto_ || pintandoFranja_ || objeto == this)
+        return QWidget::eventFilter(objeto, evento);
+    auto* hijo = static_cast<QWidget*>(objeto);
+    // (A hidden element is told too: the part of the window it left is drawn again.)
+    if (evento->type() == QEvent::UpdateRequest) {
+        Pintar_En_Pantalla(hijo->geometry());
+        return false; // the toolkit still clears what it has marked to paint
+    }
+    if (evento->type() == QEvent::Paint) {
+        const QRegion zona = static_cast<QPaintEvent*>(evento)->region().translated(hijo->pos());
+        Fuera_Del_Pintado(hijo, [&] { Pintar_En_Pantalla(zona); });
+        return true;
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void frmSSaver::Preparar_Fondo()
@@ -462,7 +567,15 @@ void frmSSaver::Form_Paint(QPainter& pintor)
 
 void frmSSaver::paintEvent(QPaintEvent* evento)
 {
+    if (pintorDirecto_ && !pintandoFranja_) {
+        Fuera_Del_Pintado(this, [&] { Pintar_En_Pantalla(evento->region()); });
+        return;
+    }
     QPainter pintor(this);
+    // Drawn in strips, the window's own colour is part of the drawing.
+    if (pintorDirecto_ && autoFillBackground())
+        for (const QRect& r : evento->region())
+            pintor.fillRect(r, palette().color(QPalette::Window));
     // A frame of the moving text covers its whole area: a repaint of that area alone (which is what
     // each motion step asks for) needs the frame and nothing else.
     if (Pintar_Cuadro && Cuadro_Cubre(evento->rect())) {

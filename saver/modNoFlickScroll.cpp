@@ -489,6 +489,18 @@ void Pintar_Cuadro(QPainter& pintor, const QRegion& zona)
     pintor.restore();
 }
 
+bool Reponer_Cuadro(const QRegion& zona)
+{
+    if (!cuadro.existe)
+        return true;
+    if (!servidor)
+        return false;
+    const QRegion enArea = zona.intersected(cuadro.area).translated(-cuadro.area.topLeft());
+    if (!enArea.isEmpty())
+        servidor->Componer(enArea, Tintas_Colocadas());
+    return true;
+}
+
 bool Cuadro_Cubre(const QRect& zona)
 {
     return cuadro.existe && cuadro.area.contains(zona);

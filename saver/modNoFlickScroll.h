@@ -41,6 +41,9 @@ void Liberar_Composicion();
 
 // During a paint of the window: puts the latest frame on the part of `zona` inside the text area.
 void Pintar_Cuadro(QPainter& pintor, const QRegion& zona);
+// Has the display server put the latest frame again on the part of `zona` (in the window) inside the
+// text area. True also when there is no frame yet; false when only a paint of the window can put it.
+bool Reponer_Cuadro(const QRegion& zona);
 // True when a frame exists and covers the whole of `zona` (then painting the frame alone is enough).
 bool Cuadro_Cubre(const QRect& zona);
 

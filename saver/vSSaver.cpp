@@ -387,6 +387,7 @@ void Conectar_Show(frmSSaver& ventana)
     ventana.Paginar = Paginar;
     ventana.Tomar_Fondo_Texto = [&ventana] { Tomar_Fondo_Texto(ventana, AreaTexto); };
     ventana.Pintar_Cuadro = Pintar_Cuadro;
+    ventana.Reponer_Cuadro = Reponer_Cuadro;
     ventana.Detener_Sonido = platform::DetenerSonido;
 }
 

@@ -106,13 +106,11 @@ void Rectangulos(const QRegion& region, std::vector<xcb_rectangle_t>& lista)
                          static_cast<quint16>(r.width()), static_cast<quint16>(r.height())});
 }
 
-// Puts the pixels of an image (32-bit, or 8-bit alpha) into a pixmap, in strips that fit the largest
-// request the server takes, each row padded to 32 bits as the server wants it.
-void Subir(xcb_connection_t* c, xcb_pixmap_t destino, quint8 prof, const QImage& imagen)
+// Puts the pixels of an image (32-bit, or 8-bit alpha) on a drawable at `lugar`, in strips that fit the
+// largest request the server takes, each row padded to 32 bits as the server wants it.
+void Poner_Imagen(xcb_connection_t* c, xcb_drawable_t destino, xcb_gcontext_t gc, quint8 prof,
+                  const QImage& imagen, const QPoint& lugar)
 {
-    // A graphics context of the pixmap's own depth, with no clipping, for this upload only.
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, destino, 0, nullptr);
     const quint32 maximo = xcb_get_maximum_request_length(c) * 4;
     // A row of pixels padded to 32 bits (the image may be a view into a wider one).
     const qsizetype fila = (qsizetype(imagen.width()) * imagen.depth() / 8 + 3) & ~qsizetype(3);
@@ -131,9 +129,18 @@ void Subir(xcb_connection_t* c, xcb_pixmap_t destino, quint8 prof, const QImage&
                 datos.append(reinterpret_cast<const char*>(imagen.constScanLine(y + i)), fila);
             desde = reinterpret_cast<const uchar*>(datos.constData());
         }
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, destino, gc, imagen.width(), filas, 0, y, 0, prof,
-                      fila * filas, desde);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, destino, gc, imagen.width(), filas, lugar.x(),
+                      lugar.y() + y, 0, prof, fila * filas, desde);
     }
+}
+
+// Puts the pixels of an image into a pixmap of the image's size.
+void Subir(xcb_connection_t* c, xcb_pixmap_t destino, quint8 prof, const QImage& imagen)
+{
+    // A graphics context of the pixmap's own depth, with no clipping, for this upload only.
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, destino, 0, nullptr);
+    Poner_Imagen(c, destino, gc, prof, imagen, QPoint(0, 0));
     xcb_free_gc(c, gc);
 }
 
@@ -471,6 +478,64 @@ void ComposicionEnServidor::Componer(const QRegion& cambio, const std::vector<Ti
                             rects.data());
     xcb_copy_area(d->c, d->trasero, d->ventana, d->gc, caja.x(), caja.y(), caja.x() + d->area.x(),
                   caja.y() + d->area.y(), caja.width(), caja.height());
+    xcb_flush(d->c);
+}
+
+struct PintorDirecto::Datos
+{
+    xcb_connection_t* c = nullptr;
+    xcb_window_t ventana = 0;
+    quint8 profundidad = 0;
+    xcb_gcontext_t gc = 0;
+};
+
+std::unique_ptr<PintorDirecto> PintorDirecto::Crear(const QWidget* ventana)
+{
+    const std::optional<Apta> apta = Conexion_Apta(ventana);
+    if (!apta)
+        return nullptr;
+    auto d = std::make_unique<Datos>();
+    d->c = apta->c;
+    d->ventana = apta->ventana;
+    d->profundidad = apta->profundidad;
+    d->gc = xcb_generate_id(d->c);
+    const quint32 sinExposicion = 0;
+    xcb_create_gc(d->c, d->gc, d->ventana, XCB_GC_GRAPHICS_EXPOSURES, &sinExposicion);
+    return std::unique_ptr<PintorDirecto>(new PintorDirecto(std::move(d)));
+}
+
+PintorDirecto::PintorDirecto(std::unique_ptr<Datos> datos) : d(std::move(datos)) {}
+
+PintorDirecto::~PintorDirecto()
+{
+    if (!d->c || ConexionX11() != d->c)
+        return;
+    xcb_free_gc(d->c, d->gc);
+    xcb_flush(d->c);
+}
+
+void PintorDirecto::Poner(const QImage& franja, const QPoint& lugar)
+{
+    if (franja.isNull() || franja.depth() != 32 || ConexionX11() != d->c)
+        return;
+    Poner_Imagen(d->c, d->ventana, d->gc, d->profundidad, franja, lugar);
+    xcb_flush(d->c);
+}
+
+void PintorDirecto::PonerDelServidor(const ImagenEnServidor& imagen, const QRegion& zona)
+{
+    const QRegion dentro = zona.intersected(QRect(QPoint(0, 0), imagen.d->tamano));
+    if (dentro.isEmpty() || ConexionX11() != d->c || imagen.d->c != d->c)
+        return;
+    std::vector<xcb_rectangle_t> rects;
+    Rectangulos(dentro, rects);
+    const QRect caja = dentro.boundingRect();
+    // Clipped to the region for this copy, then the whole window again for the pictures that follow.
+    xcb_set_clip_rectangles(d->c, XCB_CLIP_ORDERING_UNSORTED, d->gc, 0, 0, rects.size(), rects.data());
+    xcb_copy_area(d->c, imagen.d->pixmap, d->ventana, d->gc, caja.x(), caja.y(), caja.x(), caja.y(),
+                  caja.width(), caja.height());
+    const quint32 sinRecorte = XCB_NONE;
+    xcb_change_gc(d->c, d->gc, XCB_GC_CLIP_MASK, &sinRecorte);
     xcb_flush(d->c);
 }
 

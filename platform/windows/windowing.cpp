@@ -193,4 +193,18 @@ QImage ImagenEnServidor::Leer(const QRect&) const
     return {};
 }
 
+// Windows are drawn through the toolkit's own buffer on Windows.
+struct PintorDirecto::Datos
+{
+};
+
+std::unique_ptr<PintorDirecto> PintorDirecto::Crear(const QWidget*)
+{
+    return nullptr;
+}
+PintorDirecto::PintorDirecto(std::unique_ptr<Datos> datos) : d(std::move(datos)) {}
+PintorDirecto::~PintorDirecto() = default;
+void PintorDirecto::Poner(const QImage&, const QPoint&) {}
+void PintorDirecto::PonerDelServidor(const ImagenEnServidor&, const QRegion&) {}
+
 } // namespace platform

@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QDir>
 #include <QThread>
+
+#include <cctype>
 #include <ostream>
 
 namespace {
@@ -226,6 +228,68 @@ TEST_F(PantallaReal, TermDuringTheFirstLoadWritesTheSettings)
         {"DLArchivos", "FALSE"}};
     for (const auto& [nombre, texto] : esperados)
         EXPECT_EQ(Ajuste(nombre), texto) << nombre.toStdString();
+}
+
+// The size in kilobytes of the largest shared mapping of a process that holds a picture for the X
+// server (the toolkit's window buffer is one of these).
+qint64 Mayor_Mapeo_Compartido(qint64 pid)
+{
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 mayor = 0;
+    bool compartido = false;
+    for (const QByteArray& linea : smaps.readAll().split('\n')) {
+        if (linea.contains("-") && (linea.contains("/memfd:") || linea.contains("SYSV")))
+            compartido = true;
+        else if (!linea.isEmpty() && std::isxdigit(static_cast<unsigned char>(linea[0])) &&
+                 linea.contains('-'))
+            compartido = false;
+        if (compartido && linea.startsWith("Size:"))
+            mayor = qMax(mayor, linea.mid(5).trimmed().split(' ').value(0).toLongLong());
+    }
+    return mayor;
+}
+
+// The show's window is drawn straight onto the screen: the program holds no picture of the whole
+// window, and what changes at a new tesvo (its title) still reaches the screen.
+TEST_F(PantallaReal, ShowHoldsNoPictureOfTheWholeWindowAndANewTesvoReachesTheScreen)
+{
+    const QString carpeta = entorno.Raiz() + QStringLiteral("/KVTSS");
+    QDir().mkpath(carpeta + QStringLiteral("/htmtesvo"));
+    for (const char* n : {"1", "2"})
+        EscribirArchivo(carpeta + QStringLiteral("/htmtesvo/tesvo%1.htm").arg(n),
+                        QByteArray("<html><body><h5>Titulo numero ") + n +
+                            "</h5><p>Texto.</p><p>Fulvo Quenardi</p></body></html>");
+    EscribirArchivo(carpeta + QStringLiteral("/Abisora.ini"),
+                    "[Principal]\r\nUltimo_Tesvo_Cacheado=2\r\n[Tesvo_001]\r\nArchivoHTML=\\htmtesvo\\tesvo1."
+                    "htm\r\n[Tesvo_002]\r\nArchivoHTML=\\htmtesvo\\tesvo2.htm\r\n");
+    Grabar_Registro(Ambito::Maquina, kClaveAbisora, QStringLiteral("DirectorioArchivos"), carpeta);
+    Grabar_Registro(Ambito::Usuario, kClaveAbisora, QStringLiteral("OrdenRotacion"), QStringLiteral("1"));
+
+    ServidorX x({{1024, 768}});
+    ASSERT_TRUE(x.Listo());
+    x.Xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("700")});
+    QProcess* abisora = x.Abisora({QStringLiteral("/s")}, entorno);
+    ASSERT_TRUE(EsperarShow(x, QRect(400, 150, 500, 500)));
+    const QRect titulo(344, 50, 600, 60);
+    auto oscuro = [](QRgb p) { return qGray(p) < 80; };
+    ASSERT_TRUE(ServidorX::Esperar([&] { return Proporcion(x.Captura(), titulo, oscuro) > 0.01; }))
+        << "the first tesvo's title is on the screen";
+    const QImage antes = x.Captura().copy(titulo);
+
+    x.Xdotool({QStringLiteral("key"), QStringLiteral("Next")});
+    EXPECT_TRUE(ServidorX::Esperar([&] {
+        const QImage ahora = x.Captura().copy(titulo);
+        return ahora != antes && Proporcion(ahora, ahora.rect(), oscuro) > 0.01;
+    })) << "the next tesvo's title replaces it on the screen";
+
+    const qint64 pantallaKB = 1024 * 768 * 4 / 1024;
+    const qint64 mayor = Mayor_Mapeo_Compartido(abisora->processId());
+    ASSERT_GE(mayor, 0);
+    EXPECT_LT(mayor, pantallaKB / 4) << "no shared picture of the whole window";
+    abisora->terminate();
+    EXPECT_TRUE(abisora->waitForFinished(5000));
 }
 
 struct CasoAnfitrion
