@@ -125,15 +125,23 @@ void Pintar_Fondo(const FondoEnMemoria& buffer, QPainter& ventana, const QSize& 
     }
     // In strips of about a quarter megabyte, so that a whole-window paint never holds the whole picture.
     const QRegion partes = zona.isEmpty() ? QRegion(destino) : zona.intersected(destino);
-    for (const QRect& r : partes) {
-        const int filas = qMax(1, 64 * 1024 / r.width());
-        for (int y = r.top(); y <= r.bottom(); y += filas) {
-            const QRect franja(r.left(), y, r.width(), qMin(filas, r.bottom() + 1 - y));
+    for (const QRect& r : partes)
+        for (const QRect& franja : Franjas(r)) {
             const QImage parte = buffer.Parte(franja);
             if (!parte.isNull())
                 ventana.drawImage(franja.topLeft(), parte);
         }
-    }
+}
+
+QList<QRect> Franjas(const QRect& rect)
+{
+    QList<QRect> franjas;
+    if (rect.isEmpty())
+        return franjas;
+    const int filas = qMax(1, 64 * 1024 / rect.width());
+    for (int y = rect.top(); y <= rect.bottom(); y += filas)
+        franjas.append(QRect(rect.left(), y, rect.width(), qMin(filas, rect.bottom() + 1 - y)));
+    return franjas;
 }
 
 void Fondo_Al_Servidor(FondoEnMemoria& buffer, const QWidget* ventana)

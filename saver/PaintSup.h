@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QRegion>
 #include <QSize>
 
@@ -74,3 +76,7 @@ void Pintar_Fondo(const FondoEnMemoria& buffer, QPainter& ventana, const QSize& 
 void Fondo_Al_Servidor(FondoEnMemoria& buffer, const QWidget* ventana);
 
 void Liberar_Fondo(FondoEnMemoria& buffer);
+
+// `rect` cut into strips of whole rows, about a quarter megabyte of 32-bit pixels each: a large part
+// of the window is drawn or read back a strip at a time, so that no picture of its whole size is held.
+QList<QRect> Franjas(const QRect& rect);

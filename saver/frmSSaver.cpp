@@ -340,10 +340,7 @@ void frmSSaver::Pintar_En_Pantalla(const QRegion& zona)
     }
     pintandoFranja_ = true;
     for (const QRect& r : Poner_Desde_El_Servidor(zona.intersected(rect()))) {
-        // Strips of about a quarter megabyte.
-        const int filas = qMax(1, 64 * 1024 / r.width());
-        for (int y = r.top(); y <= r.bottom(); y += filas) {
-            const QRect franja(r.left(), y, r.width(), qMin(filas, r.bottom() + 1 - y));
+        for (const QRect& franja : Franjas(r)) {
             QImage imagen(franja.size(), QImage::Format_RGB32);
             {
                 QPainter pintor(&imagen);

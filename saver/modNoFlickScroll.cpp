@@ -481,10 +481,9 @@ void Pintar_Cuadro(QPainter& pintor, const QRegion& zona)
             pintar(rect);
             continue;
         }
-        // The background read back from the server in strips of about a quarter megabyte.
-        const int filas = qMax(1, 64 * 1024 / rect.width());
-        for (int y = rect.top(); y <= rect.bottom(); y += filas)
-            pintar(QRect(rect.left(), y, rect.width(), qMin(filas, rect.bottom() + 1 - y)));
+        // The background read back from the server a strip at a time.
+        for (const QRect& franja : Franjas(rect))
+            pintar(franja);
     }
     pintor.restore();
 }
