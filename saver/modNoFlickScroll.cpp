@@ -8,10 +8,15 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+
 #include <QRegion>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <tuple>
 
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 qint32 PosY = 0;
@@ -314,6 +319,34 @@ int Pasos_Sin_Cambio(const frmSSaver& ventana, qint16 paso, int maximo)
     return pasos;
 }
 
+namespace {
+
+// The boxes of the lines in the frame before and now, as one region. A line that only moved up or down
+// keeps its left edge and width, so its two boxes, where they overlap or touch, make one rectangle:
+// the region is built from half as many pieces, each added at a cost that grows with the region.
+QRegion Cajas_Cambiadas(const std::vector<RenglonEnCuadro>& antes, const std::vector<RenglonEnCuadro>& ahora)
+{
+    std::vector<QRect> cajas;
+    cajas.reserve(antes.size() + ahora.size());
+    for (const auto* renglones : {&antes, &ahora})
+        for (const RenglonEnCuadro& renglon : *renglones)
+            cajas.push_back(renglon.rect);
+    std::sort(cajas.begin(), cajas.end(), [](const QRect& a, const QRect& b) {
+        return std::tuple(a.left(), a.width(), a.top()) < std::tuple(b.left(), b.width(), b.top());
+    });
+    QRegion region;
+    for (std::size_t i = 0; i < cajas.size();) {
+        QRect caja = cajas[i++];
+        while (i < cajas.size() && cajas[i].left() == caja.left() && cajas[i].width() == caja.width() &&
+               cajas[i].top() <= caja.bottom() + 1)
+            caja = caja.united(cajas[i++]);
+        region += caja;
+    }
+    return region;
+}
+
+} // namespace
+
 void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32 y, int alineacion)
 {
     const QRect zona = Rect(area);
@@ -375,16 +408,7 @@ void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32
     const QRect enArea(QPoint(0, 0), zona.size());
     const bool entero = !cuadro.existe || este.fondo != mostrado.fondo || este.area != mostrado.area ||
                         este.visible != mostrado.visible;
-    QRegion cambio;
-    if (entero) {
-        cambio = enArea;
-    } else {
-        for (const RenglonEnCuadro& renglon : cuadro.renglones)
-            cambio += renglon.rect;
-        for (const RenglonEnCuadro& renglon : enVista)
-            cambio += renglon.rect;
-        cambio &= enArea;
-    }
+    const QRegion cambio = entero ? QRegion(enArea) : Cajas_Cambiadas(cuadro.renglones, enVista) & enArea;
     // The window's colour is asked for only when the whole area is renewed: asking resolves the
     // window's active state through the style, too much for every step.
     const QColor color = entero ? ventana.palette().color(QPalette::Window) : cuadro.color;
