@@ -92,6 +92,11 @@ class ImagenEnServidor
 public:
     // Null when the window's display cannot keep it (as for ComposicionEnServidor::Crear).
     static std::unique_ptr<ImagenEnServidor> Crear(const QWidget* ventana, const QImage& imagen);
+    // A picture of `tamano` covered with copies of `tesela` side by side from its top-left corner,
+    // made by the server from the one copy handed over (a tiled background never exists whole here).
+    // Null as for Crear, or when `tesela` is empty.
+    static std::unique_ptr<ImagenEnServidor> Mosaico(const QWidget* ventana, const QSize& tamano,
+                                                     const QImage& tesela);
     ~ImagenEnServidor();
     ImagenEnServidor(const ImagenEnServidor&) = delete;
     ImagenEnServidor& operator=(const ImagenEnServidor&) = delete;
@@ -105,6 +110,9 @@ private:
     friend class PintorDirecto;
     struct Datos;
     explicit ImagenEnServidor(std::unique_ptr<Datos> datos);
+    // A picture of `tamano` whose pixels `llenar` puts in place (given the picture and its depth).
+    static std::unique_ptr<ImagenEnServidor> Nueva(const QWidget* ventana, const QSize& tamano,
+                                                   const std::function<void(const Datos&, quint8)>& llenar);
     std::unique_ptr<Datos> d;
 };
 

@@ -44,6 +44,24 @@ void Mosaico(QPainter& pintor, const QImage& tile, int W, int H)
             pintor.drawImage(x, y, tile);
 }
 
+// The tiled buffer made by the display server from one tile: the same pixels as Mosaico draws over
+// the buffer's first colour, without the whole picture ever existing here.
+bool Mosaico_En_Servidor(FondoEnMemoria& buffer, int W, int H, const Fuente& fuente,
+                         const OrigenFondo& origen)
+{
+    if (!origen.MosaicoEnServidor)
+        return false;
+    QImage tesela(fuente.imagen.size(), QImage::Format_RGB32);
+    tesela.fill(origen.ColorInicial);
+    QPainter(&tesela).drawImage(QPoint(0, 0), fuente.imagen);
+    buffer.EnServidor = origen.MosaicoEnServidor(QSize(W + 1, H + 1), tesela);
+    if (!buffer.EnServidor)
+        return false;
+    buffer.bmWidth = W + 1;
+    buffer.bmHeight = H + 1;
+    return true;
+}
+
 } // namespace
 
 bool Fondo_Con_Imagen(int fondo)
@@ -74,18 +92,27 @@ void Armar_Fondo(FondoEnMemoria& buffer, const platform::Rectangulo& RectPantall
 {
     const int W = RectPantalla.Right - RectPantalla.Left;
     const int H = RectPantalla.Bottom - RectPantalla.Top;
-    Crear_Fondo_Vacio(buffer, RectPantalla, origen.ColorInicial);
-    if (!buffer.Existe() || !Fondo_Con_Imagen(origen.Fondo))
+    Liberar_Fondo(buffer);
+    if (W < 0 || H < 0)
         return;
+    if (!Fondo_Con_Imagen(origen.Fondo)) {
+        Crear_Fondo_Vacio(buffer, RectPantalla, origen.ColorInicial);
+        return;
+    }
     const Fuente fuente = Tomar_Fuente(origen);
     if (origen.LimpiarFondo && origen.Fondo != 2 && origen.LimpiarReferencia)
         origen.LimpiarReferencia(W, H);
-    if (fuente.imagen.isNull())
+    // Picture at least as large as the screen less 4 pixels: its top-left corner, 1:1.
+    const bool unoAUno = W < fuente.sw && H < fuente.sh && origen.Fondo != 2;
+    if (!fuente.imagen.isNull() && !unoAUno && Se_Mosaico(origen) &&
+        Mosaico_En_Servidor(buffer, W, H, fuente, origen))
+        return;
+    Crear_Fondo_Vacio(buffer, RectPantalla, origen.ColorInicial);
+    if (!buffer.Existe() || fuente.imagen.isNull())
         return;
 
     QPainter pintor(&buffer.Imagen);
-    // Picture at least as large as the screen less 4 pixels: its top-left corner, 1:1.
-    if (W < fuente.sw && H < fuente.sh && origen.Fondo != 2) {
+    if (unoAUno) {
         pintor.drawImage(QPoint(0, 0), fuente.imagen, QRect(0, 0, W, H));
         return;
     }

@@ -51,6 +51,10 @@ struct OrigenFondo
     std::function<void(int W, int H)> LimpiarReferencia;
     // What a freshly made buffer holds before anything is drawn into it.
     QColor ColorInicial = Qt::white;
+    // Has the display server make a tiled buffer of the given size from one tile, so that the whole
+    // picture is never drawn here; null (or no function) when it cannot.
+    std::function<std::shared_ptr<const platform::ImagenEnServidor>(const QSize&, const QImage&)>
+        MosaicoEnServidor;
 };
 
 // True for the kinds that build a picture background, which the window paints from the buffer.

@@ -428,6 +428,10 @@ void frmSSaver::Armar_Fondo()
     const quintptr referencia = VentanaPreview ? VentanaPreview : VentanaAnfitriona;
     origen.LimpiarReferencia = [referencia](int W, int H) { platform::PintarNegro(referencia, W, H); };
     origen.ColorInicial = palette().color(QPalette::Base);
+    origen.MosaicoEnServidor = [this](const QSize& tamano, const QImage& tesela) {
+        return std::shared_ptr<const platform::ImagenEnServidor>(
+            platform::ImagenEnServidor::Mosaico(this, tamano, tesela));
+    };
     ::Armar_Fondo(BufferFondo, RectPantalla, origen);
     Fondo_Al_Servidor(BufferFondo, this);
 }

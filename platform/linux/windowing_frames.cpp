@@ -193,20 +193,63 @@ struct ImagenEnServidor::Datos
     QSize tamano;
 };
 
+namespace {
+
+// Pixels handed to the server as 32-bit words, whatever the image's own format.
+QImage En_32_Bits(const QImage& imagen)
+{
+    return imagen.depth() == 32 ? imagen : imagen.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
 std::unique_ptr<ImagenEnServidor> ImagenEnServidor::Crear(const QWidget* ventana, const QImage& imagen)
 {
     if (imagen.isNull())
         return nullptr;
+    return Nueva(ventana, imagen.size(),
+                 [&imagen](const Datos& d, quint8 prof) { Subir(d.c, d.pixmap, prof, En_32_Bits(imagen)); });
+}
+
+std::unique_ptr<ImagenEnServidor> ImagenEnServidor::Mosaico(const QWidget* ventana, const QSize& tamano,
+                                                            const QImage& tesela)
+{
+    if (tesela.isNull() || tamano.isEmpty())
+        return nullptr;
+    return Nueva(ventana, tamano, [&](const Datos& d, quint8 prof) {
+        xcb_connection_t* c = d.c;
+        const xcb_pixmap_t pixmap = d.pixmap;
+        const xcb_pixmap_t baldosa = xcb_generate_id(c);
+        xcb_create_pixmap(c, prof, baldosa, pixmap, tesela.width(), tesela.height());
+        Subir(c, baldosa, prof, En_32_Bits(tesela));
+        // A fill with the tile as its pattern, anchored at the pixmap's top-left corner.
+        const xcb_gcontext_t gc = xcb_generate_id(c);
+        const uint32_t valores[] = {XCB_FILL_STYLE_TILED, baldosa, 0, 0};
+        xcb_create_gc(c, gc, pixmap,
+                      XCB_GC_FILL_STYLE | XCB_GC_TILE | XCB_GC_TILE_STIPPLE_ORIGIN_X |
+                          XCB_GC_TILE_STIPPLE_ORIGIN_Y,
+                      valores);
+        const xcb_rectangle_t todo{0, 0, static_cast<quint16>(tamano.width()),
+                                   static_cast<quint16>(tamano.height())};
+        xcb_poly_fill_rectangle(c, pixmap, gc, 1, &todo);
+        xcb_free_gc(c, gc);
+        xcb_free_pixmap(c, baldosa);
+    });
+}
+
+std::unique_ptr<ImagenEnServidor>
+ImagenEnServidor::Nueva(const QWidget* ventana, const QSize& tamano,
+                        const std::function<void(const Datos&, quint8)>& llenar)
+{
     const std::optional<Apta> apta = Conexion_Apta(ventana);
-    if (!apta)
+    if (!apta || tamano.width() > 0x7fff || tamano.height() > 0x7fff)
         return nullptr;
     auto d = std::make_unique<Datos>();
     d->c = apta->c;
-    d->tamano = imagen.size();
+    d->tamano = tamano;
     d->pixmap = xcb_generate_id(d->c);
-    xcb_create_pixmap(d->c, apta->profundidad, d->pixmap, apta->ventana, imagen.width(), imagen.height());
-    Subir(d->c, d->pixmap, apta->profundidad,
-          imagen.depth() == 32 ? imagen : imagen.convertToFormat(QImage::Format_RGB32));
+    xcb_create_pixmap(d->c, apta->profundidad, d->pixmap, apta->ventana, tamano.width(), tamano.height());
+    llenar(*d, apta->profundidad);
     d->imagen = xcb_generate_id(d->c);
     xcb_render_create_picture(d->c, d->imagen, d->pixmap, apta->formatos.ventana, 0, nullptr);
     xcb_flush(d->c);

@@ -182,6 +182,10 @@ std::unique_ptr<ImagenEnServidor> ImagenEnServidor::Crear(const QWidget*, const 
 {
     return nullptr;
 }
+std::unique_ptr<ImagenEnServidor> ImagenEnServidor::Mosaico(const QWidget*, const QSize&, const QImage&)
+{
+    return nullptr;
+}
 ImagenEnServidor::ImagenEnServidor(std::unique_ptr<Datos> datos) : d(std::move(datos)) {}
 ImagenEnServidor::~ImagenEnServidor() = default;
 QSize ImagenEnServidor::Tamano() const

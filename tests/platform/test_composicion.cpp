@@ -82,6 +82,7 @@ TEST(ComposicionEnServidor, NoServerCompositionWithoutAnX11Display)
     ventana.resize(100, 100);
     ventana.show();
     EXPECT_EQ(platform::ComposicionEnServidor::Crear(&ventana, QRect(0, 0, 50, 50)), nullptr);
+    EXPECT_EQ(platform::ImagenEnServidor::Mosaico(&ventana, QSize(50, 50), Fondo(QSize(8, 8))), nullptr);
 }
 
 TEST(ComposicionEnServidor, FramesOnTheScreenMatchTheSameFramesPaintedHere)
@@ -192,6 +193,25 @@ TEST(ComposicionEnServidor, FramesOnTheScreenMatchTheSameFramesPaintedHere)
         EXPECT_EQ(guardada->Leer(parte), entero.copy(parte)) << parte.x() << "," << parte.y();
     EXPECT_EQ(guardada->Leer(QRect(290, 190, 40, 40)), entero.copy(290, 190, 11, 11)) << "cut at its edge";
     EXPECT_TRUE(guardada->Leer(QRect(400, 400, 5, 5)).isNull());
+    // A tiled picture made by the server from one tile: the tiles side by side from the top-left corner,
+    // the last ones cut at the edges, whether the tile is smaller, as large or larger.
+    const QImage tesela = Fondo(QSize(37, 23));
+    for (const QSize tamano : {QSize(301, 201), QSize(37, 23), QSize(20, 50)}) {
+        std::unique_ptr<platform::ImagenEnServidor> mosaico =
+            platform::ImagenEnServidor::Mosaico(&ventana, tamano, tesela);
+        ASSERT_NE(mosaico, nullptr);
+        QImage esperado(tamano, QImage::Format_RGB32);
+        QPainter pintor(&esperado);
+        for (int y = 0; y < tamano.height(); y += tesela.height())
+            for (int x = 0; x < tamano.width(); x += tesela.width())
+                pintor.drawImage(x, y, tesela);
+        pintor.end();
+        EXPECT_EQ(mosaico->Tamano(), tamano);
+        EXPECT_EQ(mosaico->Leer(QRect(QPoint(0, 0), tamano)), esperado)
+            << tamano.width() << "x" << tamano.height();
+    }
+    EXPECT_EQ(platform::ImagenEnServidor::Mosaico(&ventana, QSize(50, 50), QImage()), nullptr);
+
     auto servidor = platform::ComposicionEnServidor::Crear(&ventana, area);
     ASSERT_NE(servidor, nullptr);
     const QImage tinta = Tinta(true);

@@ -96,15 +96,50 @@ TEST_P(Relleno, SmallPictureIsTiledOrStretched)
 {
     const CasoRelleno& c = GetParam();
     const QImage picture = Numerada(30, 20);
+    // A tiled buffer is first asked of the display server, with the whole size and one tile; here the
+    // server cannot, and the buffer is built in memory.
+    std::vector<std::pair<QSize, QImage>> pedidos;
+    OrigenFondo origen = Origen(c.fondo, picture, c.tile, c.bits);
+    origen.MosaicoEnServidor = [&pedidos](const QSize& tamano, const QImage& tesela) {
+        pedidos.emplace_back(tamano, tesela);
+        return nullptr;
+    };
     FondoEnMemoria buffer;
-    Armar_Fondo(buffer, Pantalla(101, 77), Origen(c.fondo, picture, c.tile, c.bits));
+    Armar_Fondo(buffer, Pantalla(101, 77), origen);
     ASSERT_EQ(buffer.Imagen.size(), QSize(102, 78));
     EXPECT_EQ(buffer.bmWidth, 102);
     EXPECT_EQ(buffer.bmHeight, 78);
-    if (c.mosaico)
+    if (c.mosaico) {
         EXPECT_TRUE(EsMosaico(buffer.Imagen, picture));
-    else // the picture less its last 5 columns and rows
+        ASSERT_EQ(pedidos.size(), 1u);
+        EXPECT_EQ(pedidos[0].first, QSize(102, 78));
+        EXPECT_EQ(pedidos[0].second, picture);
+    } else { // the picture less its last 5 columns and rows
         EXPECT_TRUE(EsEstirado(buffer.Imagen, 25, 15, qRgb(1, 2, 3)));
+        EXPECT_TRUE(pedidos.empty());
+    }
+}
+
+// A tile with transparency is handed to the server already over the buffer's first colour, as the
+// tiles drawn in memory show it.
+TEST(Relleno, TransparentTileGoesToTheServerOverTheFirstColour)
+{
+    QImage picture(30, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter(&picture).fillRect(0, 0, 15, 20, QColor(200, 100, 50, 128));
+    QImage tesela;
+    OrigenFondo origen = Origen(1, picture);
+    origen.MosaicoEnServidor = [&tesela](const QSize&, const QImage& t) {
+        tesela = t;
+        return nullptr;
+    };
+    FondoEnMemoria buffer;
+    Armar_Fondo(buffer, Pantalla(101, 77), origen);
+    ASSERT_FALSE(tesela.isNull());
+    EXPECT_FALSE(tesela.hasAlphaChannel());
+    EXPECT_EQ(tesela.pixel(25, 5), qRgb(1, 2, 3));
+    EXPECT_NE(tesela.pixel(5, 5), qRgb(1, 2, 3));
+    EXPECT_TRUE(EsMosaico(buffer.Imagen, tesela));
 }
 
 const CasoRelleno kRellenos[] = {
