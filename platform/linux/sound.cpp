@@ -13,8 +13,8 @@ namespace platform {
 namespace {
 
 // The SDL library is loaded the first time a sound is to play, not at the program's start: it brings
-// dozens of further libraries (sound servers, codecs, display back-ends) that a run without sound
-// (the preview, the options dialog, a show with sounds off) would load for nothing.
+// dozens of further libraries (sound servers, codecs, display back-ends) that a run which never plays
+// a sound would load for nothing.
 constexpr const char* kBibliotecaSDL = "libSDL2-2.0.so.0";
 
 // The SDL functions this file calls, each looked up by its name once the library is loaded.
