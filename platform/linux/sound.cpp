@@ -5,17 +5,67 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
 #include <thread>
 
 namespace platform {
 
 namespace {
 
+// The SDL library is loaded the first time a sound is to play, not at the program's start: it brings
+// dozens of further libraries (sound servers, codecs, display back-ends) that a run which never plays
+// a sound would load for nothing.
+constexpr const char* kBibliotecaSDL = "libSDL2-2.0.so.0";
+
+// The SDL functions this file calls, each looked up by its name once the library is loaded.
+#define ABISORA_FUNCIONES_SDL(F)                                                                             \
+    F(SDL_SetHint)                                                                                           \
+    F(SDL_InitSubSystem)                                                                                     \
+    F(SDL_RWFromConstMem)                                                                                    \
+    F(SDL_LoadWAV_RW)                                                                                        \
+    F(SDL_FreeWAV)                                                                                           \
+    F(SDL_OpenAudioDevice)                                                                                   \
+    F(SDL_CloseAudioDevice)                                                                                  \
+    F(SDL_QueueAudio)                                                                                        \
+    F(SDL_GetQueuedAudioSize)                                                                                \
+    F(SDL_ClearQueuedAudio)                                                                                  \
+    F(SDL_PauseAudioDevice)
+
+struct FuncionesSDL
+{
+#define ABISORA_PUNTERO_SDL(nombre) decltype(&::nombre) nombre = nullptr;
+    ABISORA_FUNCIONES_SDL(ABISORA_PUNTERO_SDL)
+#undef ABISORA_PUNTERO_SDL
+} sdl;
+
+// Loads the library and finds every function; false (and the library let go) when it is missing or
+// lacks one of them.
+bool CargarSDL()
+{
+    void* biblioteca = ::dlopen(kBibliotecaSDL, RTLD_NOW | RTLD_LOCAL);
+    if (!biblioteca)
+        return false;
+    FuncionesSDL halladas;
+    bool completas = true;
+#define ABISORA_BUSCAR_SDL(nombre)                                                                           \
+    halladas.nombre = reinterpret_cast<decltype(&::nombre)>(::dlsym(biblioteca, #nombre));                   \
+    completas = completas && halladas.nombre != nullptr;
+    ABISORA_FUNCIONES_SDL(ABISORA_BUSCAR_SDL)
+#undef ABISORA_BUSCAR_SDL
+    if (!completas) {
+        ::dlclose(biblioteca);
+        return false;
+    }
+    sdl = halladas;
+    return true;
+}
+
 constexpr Uint16 kMuestrasPorBuffer = 512;
 
 SDL_AudioDeviceID dispositivo = 0;
 SDL_AudioSpec formatoAbierto{};
 bool audioIniciado = false;
+// Set once the library or the audio device was found missing: later sounds do not try again.
 bool sinAudio = false;
 
 bool IniciarAudio()
@@ -24,9 +74,13 @@ bool IniciarAudio()
         return true;
     if (sinAudio)
         return false;
+    if (!CargarSDL()) {
+        sinAudio = true;
+        return false;
+    }
     // The program's own handling of the termination signal stays in place.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         sinAudio = true;
         return false;
     }
@@ -62,12 +116,12 @@ void Revisar_Dispositivo()
     revisionPendiente = false;
     if (dispositivo == 0)
         return;
-    const bool vacio = SDL_GetQueuedAudioSize(dispositivo) == 0;
+    const bool vacio = sdl.SDL_GetQueuedAudioSize(dispositivo) == 0;
     if (vacio && vacioEnRevisionAnterior) {
         Esperar_Cierre();
         const SDL_AudioDeviceID cerrado = dispositivo;
         dispositivo = 0;
-        cierre.hilo = std::thread([cerrado] { SDL_CloseAudioDevice(cerrado); });
+        cierre.hilo = std::thread([cerrado] { sdl.SDL_CloseAudioDevice(cerrado); });
         return;
     }
     vacioEnRevisionAnterior = vacio;
@@ -92,7 +146,7 @@ bool MismoFormato(const SDL_AudioSpec& a, const SDL_AudioSpec& b)
 void CerrarDispositivo()
 {
     if (dispositivo != 0) {
-        SDL_CloseAudioDevice(dispositivo);
+        sdl.SDL_CloseAudioDevice(dispositivo);
         dispositivo = 0;
     }
 }
@@ -109,7 +163,7 @@ bool PrepararDispositivo(const SDL_AudioSpec& formato)
     pedido.samples = kMuestrasPorBuffer;
     pedido.callback = nullptr;
     pedido.userdata = nullptr;
-    dispositivo = SDL_OpenAudioDevice(nullptr, 0, &pedido, &formatoAbierto, 0);
+    dispositivo = sdl.SDL_OpenAudioDevice(nullptr, 0, &pedido, &formatoAbierto, 0);
     return dispositivo != 0;
 }
 
@@ -117,7 +171,7 @@ bool PrepararDispositivo(const SDL_AudioSpec& formato)
 
 bool SonidoEnCurso()
 {
-    return dispositivo != 0 && SDL_GetQueuedAudioSize(dispositivo) > 0;
+    return dispositivo != 0 && sdl.SDL_GetQueuedAudioSize(dispositivo) > 0;
 }
 
 bool ReproducirSonido(const QByteArray& wav)
@@ -125,29 +179,29 @@ bool ReproducirSonido(const QByteArray& wav)
     if (SonidoEnCurso() || !IniciarAudio())
         return false;
     Esperar_Cierre();
-    SDL_RWops* origen = SDL_RWFromConstMem(wav.constData(), static_cast<int>(wav.size()));
+    SDL_RWops* origen = sdl.SDL_RWFromConstMem(wav.constData(), static_cast<int>(wav.size()));
     if (!origen)
         return false;
     SDL_AudioSpec formato{};
     Uint8* muestras = nullptr;
     Uint32 largo = 0;
-    if (!SDL_LoadWAV_RW(origen, 1, &formato, &muestras, &largo))
+    if (!sdl.SDL_LoadWAV_RW(origen, 1, &formato, &muestras, &largo))
         return false;
     bool iniciado = false;
-    if (PrepararDispositivo(formato) && SDL_QueueAudio(dispositivo, muestras, largo) == 0) {
-        SDL_PauseAudioDevice(dispositivo, 0);
+    if (PrepararDispositivo(formato) && sdl.SDL_QueueAudio(dispositivo, muestras, largo) == 0) {
+        sdl.SDL_PauseAudioDevice(dispositivo, 0);
         iniciado = true;
         Programar_Revision();
     }
-    SDL_FreeWAV(muestras);
+    sdl.SDL_FreeWAV(muestras);
     return iniciado;
 }
 
 void DetenerSonido()
 {
     if (dispositivo != 0) {
-        SDL_PauseAudioDevice(dispositivo, 1);
-        SDL_ClearQueuedAudio(dispositivo);
+        sdl.SDL_PauseAudioDevice(dispositivo, 1);
+        sdl.SDL_ClearQueuedAudio(dispositivo);
     }
     CerrarDispositivo();
     Esperar_Cierre();

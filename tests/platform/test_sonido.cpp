@@ -43,6 +43,27 @@ bool Esperar(const std::function<bool()>& condicion, int ms)
     return condicion();
 }
 
+bool SDLCargada()
+{
+    return LeerArchivo(QStringLiteral("/proc/self/maps")).contains("/libSDL2");
+}
+
+// The library is loaded by the first sound, never by a question or a stop before it.
+TEST(Sonido, OnlyTheFirstSoundLoadsTheLibrary)
+{
+    if (SDLCargada())
+        GTEST_SKIP() << "an earlier test of this process has played a sound";
+    Entorno entorno;
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", (entorno.Raiz() + QStringLiteral("/audio.raw")).toLocal8Bit());
+    EXPECT_FALSE(platform::SonidoEnCurso());
+    platform::DetenerSonido();
+    EXPECT_FALSE(SDLCargada());
+    EXPECT_TRUE(platform::ReproducirSonido(Onda(100)));
+    EXPECT_TRUE(SDLCargada());
+    platform::DetenerSonido();
+}
+
 TEST(Sonido, PlaysTheWholeImageOnceAndNeverInterruptsItself)
 {
     Entorno entorno;
