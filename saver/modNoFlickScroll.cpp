@@ -8,12 +8,9 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
-
 #include <QRegion>
 #include <QTimer>
 #include <QWindow>
-#include <algorithm>
-#include <tuple>
 
 #include <algorithm>
 #include <tuple>
