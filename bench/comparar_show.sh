@@ -5,7 +5,9 @@
 # and in a 152 x 112 preview window. The peers are found under /usr/libexec/xscreensaver (Debian's
 # xscreensaver-data and xscreensaver-data-extra). The rows "floor" are build/bin/bench_piso: a window
 # that wakes 100 times a second and sends one one-pixel fill, the least any animation of 100 frames a
-# second costs on this machine (the show moves its text 100 times a second at VelocMov 10).
+# second costs on this machine (the show moves its text 100 times a second at VelocMov 10). The rows
+# "minimal Qt" are build/bin/bench_minimo: one label in a 152 x 112 window, and the same after playing
+# a sound through the sound group, the least memory the toolkit and the sound library take.
 #
 #   bench/comparar_show.sh [seconds]
 set -euo pipefail
@@ -15,6 +17,7 @@ demo="$raiz/build/bench-demo"
 hacks=/usr/libexec/xscreensaver
 scr="$raiz/build/bin/Abisora.scr"
 piso="$raiz/build/bin/bench_piso"
+minimo="$raiz/build/bin/bench_minimo"
 
 mediana() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
@@ -50,3 +53,5 @@ medir "Abisora.scr 1920x1080 VelocMov 1" 1 TAMANO=1920x1080 -- "$scr" /s
 medir "Abisora.scr preview 152x112" 10 TAMANO=1024x768 VISTA=152x112 -- "$scr" /p %VENTANA%
 medir "fontglide preview 152x112" 10 TAMANO=1024x768 VISTA=152x112 -- "$hacks/fontglide" -window-id %VENTANA_HEX%
 medir "floor preview 152x112" 10 TAMANO=1024x768 VISTA=152x112 -- "$piso" $((segundos + 5)) 152x112 %VENTANA%
+medir "minimal Qt 152x112" 10 TAMANO=1024x768 -- "$minimo" $((segundos + 5))
+medir "minimal Qt 152x112 after a sound" 10 TAMANO=1024x768 -- "$minimo" $((segundos + 5)) sonido
