@@ -30,7 +30,12 @@ export XDG_CONFIG_HOME="$demo-config/usuario" XDG_CONFIG_DIRS="$demo-config/maqu
 export XDG_RUNTIME_DIR="$demo-config/runtime"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} QT_QPA_PLATFORM=xcb
 
-pantalla=":$((RANDOM % 400 + 500))"
+# A display number that no other X server holds (nor a lock left behind by one).
+numero=$((RANDOM % 400 + 500))
+while [[ -e "/tmp/.X$numero-lock" || -e "/tmp/.X11-unix/X$numero" ]]; do
+    numero=$((RANDOM % 400 + 500))
+done
+pantalla=":$numero"
 Xvfb "$pantalla" -screen 0 "${TAMANO:-1920x1080}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 anfitrion=
@@ -40,6 +45,10 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 sleep 0.3
+if ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "cpu_show.sh: the X server for $pantalla did not start" >&2
+    exit 1
+fi
 export DISPLAY="$pantalla"
 if [[ -n "${VISTA:-}" ]]; then
     LC_ALL=C xmessage -geometry "${VISTA}+100+100" -title anfitrion vista &
