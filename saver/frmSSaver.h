@@ -132,8 +132,6 @@ public:
     // Puts `zona` of the window on the screen, drawn strip by strip (when the window is drawn straight
     // onto the screen; otherwise it is repainted as usual).
     void Pintar_En_Pantalla(const QRegion& zona);
-    // True when the window is drawn straight onto the screen, without the toolkit's window-sized buffer.
-    bool Pinta_En_Pantalla() const { return pintorDirecto_ != nullptr; }
 
     QPaintEngine* paintEngine() const override;
 
