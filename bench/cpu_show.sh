@@ -11,6 +11,7 @@
 #                      arguments becomes the host window's number (decimal), %VENTANA_HEX% the same in
 #                      hexadecimal
 #   SALIDA=corta       print one line "program% xserver% total% peakMB" instead of the sentences
+#   CALENTAR=5         let the program run 5 seconds before counting, so that its start-up is left out
 #
 # The program defaults to the screen saver's show ("build/bin/Abisora.scr /s") on a files folder made
 # from sample/site by bench/carpeta_demo.sh, with the settings of that folder's settings folders; any
@@ -29,6 +30,8 @@ fi
 export XDG_CONFIG_HOME="$demo-config/usuario" XDG_CONFIG_DIRS="$demo-config/maquina"
 export XDG_RUNTIME_DIR="$demo-config/runtime"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} QT_QPA_PLATFORM=xcb
+# xscreensaver runs its hacks with its own folder on PATH: text hacks start xscreensaver-text from it.
+export PATH="/usr/libexec/xscreensaver:$PATH"
 
 # A display number that no other X server holds (nor a lock left behind by one).
 numero=$((RANDOM % 400 + 500))
@@ -67,11 +70,32 @@ if [[ -n "${VISTA:-}" ]]; then
     set -- "${argumentos[@]}"
 fi
 cpu_x() { awk '{print $14 + $15}' "/proc/$xvfb/stat"; }
-antes=$(cpu_x)
-# timeout ends the program after the given time (exit status 124), which is the expected way out.
-resultado=$(/usr/bin/time -f '%U %S %e %M' timeout -s TERM "$segundos" "$@" 2>&1 >/dev/null | tail -n 1) || true
-despues=$(cpu_x)
-read -r usuario sistema transcurrido memoria <<<"$resultado"
+if [[ -n "${CALENTAR:-}" ]]; then
+    # Steady state: the program runs CALENTAR seconds first, then only the next $segundos are counted
+    # (its own CPU from /proc, in clock ticks), so its start-up is left out. Peak memory is its peak so far.
+    "$@" >/dev/null 2>&1 &
+    programa=$!
+    sleep "$CALENTAR"
+    cpu_p() { awk '{print $14, $15}' "/proc/$programa/stat"; }
+    antes=$(cpu_x) t_antes=$(date +%s.%N)
+    read -r u_antes s_antes <<<"$(cpu_p)"
+    sleep "$segundos"
+    despues=$(cpu_x) t_despues=$(date +%s.%N)
+    read -r u_despues s_despues <<<"$(cpu_p)"
+    memoria=$(awk '/VmHWM/ {print $2}' "/proc/$programa/status")
+    kill -TERM "$programa" 2>/dev/null || true
+    wait "$programa" 2>/dev/null || true
+    hz=$(getconf CLK_TCK)
+    usuario=$(awk -v a="$u_antes" -v d="$u_despues" -v hz="$hz" 'BEGIN {print (d - a) / hz}')
+    sistema=$(awk -v a="$s_antes" -v d="$s_despues" -v hz="$hz" 'BEGIN {print (d - a) / hz}')
+    transcurrido=$(awk -v a="$t_antes" -v d="$t_despues" 'BEGIN {print d - a}')
+else
+    antes=$(cpu_x)
+    # timeout ends the program after the given time (exit status 124), which is the expected way out.
+    resultado=$(/usr/bin/time -f '%U %S %e %M' timeout -s TERM "$segundos" "$@" 2>&1 >/dev/null | tail -n 1) || true
+    despues=$(cpu_x)
+    read -r usuario sistema transcurrido memoria <<<"$resultado"
+fi
 awk -v u="$usuario" -v s="$sistema" -v e="$transcurrido" -v m="$memoria" -v x="$((despues - antes))" \
     -v hz="$(getconf CLK_TCK)" -v corta="${SALIDA:-}" '
 BEGIN {
