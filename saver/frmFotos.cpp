@@ -2,8 +2,11 @@
 
 #include "resources/recursos.h"
 
+#include <QPointer>
+
 namespace {
-frmFotos* cargado = nullptr;
+// Cleared by Qt when the form is deleted, by Descargar or by whoever closes every window.
+QPointer<frmFotos> cargado;
 }
 
 frmFotos::frmFotos()
@@ -25,8 +28,7 @@ frmFotos* frmFotos::Instancia()
 
 void frmFotos::Descargar()
 {
-    delete cargado;
-    cargado = nullptr;
+    delete cargado.data();
 }
 
 bool frmFotos::Cargado()

@@ -152,6 +152,10 @@ bool Main(const QString& lineaComandos)
                                              "iniciarse. Vuelva a instalarlo."));
         return false;
     }
+    // The launch state is decided here alone, from this command line and nothing left before it.
+    Modo = 0;
+    RectPantalla = {};
+    VentanaPreview = 0;
     const QString C = lineaComandos.trimmed();
     // A show or a preview may be asked to end (by the screen-saver daemon) before its window exists:
     // the request waits until the event loop runs and then unloads the window, which writes the

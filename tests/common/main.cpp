@@ -1,6 +1,40 @@
 // Test programs start a QApplication (offscreen unless a display is given) before running the tests.
+// All the cases of a program run in one process, so after each case the windows it left open are
+// closed and deleted and the application's loop made usable again: the next case starts as a new
+// program would.
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
+
+namespace {
+
+class CerrarVentanasAlTerminar : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        QList<QPointer<QWidget>> abiertas;
+        for (QWidget* ventana : QApplication::topLevelWidgets())
+            abiertas.append(ventana);
+        for (const QPointer<QWidget>& ventana : abiertas)
+        {
+            if (ventana)
+                ventana->hide();
+        }
+        for (const QPointer<QWidget>& ventana : abiertas)
+            delete ventana.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        // A case that ended "the program" (QCoreApplication::exit outside a running loop) leaves Qt
+        // refusing every later event loop, so no dialog of the next case would wait; the
+        // application's own loop clears that when it starts, and is left again at once.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -8,5 +42,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CerrarVentanasAlTerminar);
     return RUN_ALL_TESTS();
 }
