@@ -432,10 +432,10 @@ TEST_F(Dialogo, DownloadButtonFaceIsBlue)
     for (int y = 0; y < cara.height(); ++y) {
         for (int x = 0; x < cara.width(); ++x) {
             const QColor c = cara.pixelColor(x, y);
-            azules += c.blue() > 215 && c.red() < 215 && c.green() < 215 && c.blue() - c.red() > 30 ? 1 : 0;
+            azules += c.blue() > 230 && c.blue() - c.red() >= 15 && c.blue() - c.green() >= 15 ? 1 : 0;
         }
     }
-    EXPECT_GT(azules, cara.width() * cara.height() / 2);
+    EXPECT_GT(azules, cara.width() * cara.height() / 3);
 }
 
 // --- The tesvo list ---

@@ -61,22 +61,49 @@ iniciar_xvfb
 INMUTABLE=""
 trap '[ -n "$INMUTABLE" ] && chattr -i "$SISTEMA" 2>/dev/null; chmod u+w "$SISTEMA" 2>/dev/null; parar_xvfb' EXIT
 
+# The places of the shortcuts of each user of the prefix: the desktop and the start menu.
+lugares() {
+    local usuario
+    for usuario in "$C/users"/*/; do
+        printf '%s\n' "${usuario}Desktop" "${usuario}AppData/Roaming/Microsoft/Windows/Start Menu"
+    done
+}
+
+# The shortcuts of the Abisora programs, one per line, as "Desktop/<name>" or "Start Menu/<path>".
+vinculos() {
+    local lugar
+    while IFS= read -r lugar; do
+        [ -d "$lugar" ] || continue
+        find -L "$lugar" -name '*Abisora*.lnk' -printf "$(basename "$lugar")/%P\n" 2>/dev/null
+    done < <(lugares) | sort
+}
+
+# The file of a shortcut named as vinculos() names it.
+archivo_vinculo() {
+    local lugar
+    while IFS= read -r lugar; do
+        [ -e "$(dirname "$lugar")/$1" ] && { printf '%s\n' "$(dirname "$lugar")/$1"; return 0; }
+    done < <(lugares)
+    return 0
+}
+
 # Removes what an installation leaves: registry values, system.ini and win.ini entries, the system
 # folder's copy and the shortcuts.
 limpiar() {
-    "$WINE" cmd /c "reg delete \"HKCU\\Control Panel\\Desktop\" /v SCRNSAVE.EXE /f & \
-reg delete \"HKU\\.DEFAULT\\Control Panel\\Desktop\" /v SCRNSAVE.EXE /f & \
-reg delete \"$CLAVE_MAQUINA\" /f & reg delete \"$CLAVE\" /f" >/dev/null 2>&1 || true
+    printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Control Panel\Desktop]' '"SCRNSAVE.EXE"=-' '' \
+        '[HKEY_USERS\.DEFAULT\Control Panel\Desktop]' '"SCRNSAVE.EXE"=-' '' \
+        '[-HKEY_LOCAL_MACHINE\Software\KVT\Abisora - Screen Saver]' '' \
+        '[-HKEY_CURRENT_USER\Software\KVT\Abisora - Screen Saver]' '' >"$DIR/limpiar.reg"
+    "$WINE" regedit /s "Z:$DIR/limpiar.reg" >/dev/null 2>&1 || true
     rm -f "$SISTEMA/Abisora.scr"
     for ini in "$C/windows/system.ini" "$C/windows/win.ini"; do
         [ -f "$ini" ] && sed -i '/^SCRNSAVE.EXE=/Id' "$ini"
     done
-    find "$C/users" "$HOME" \( -name '*Abisora*.lnk' -o -name 'KVT - Abisora' \) -prune -exec rm -rf {} + 2>/dev/null || true
-}
-
-# The shortcuts of the Abisora programs, one per line, as "<folder>/<name>" below the users' folder.
-vinculos() {
-    find -L "$C/users" \( -name '*Abisora*.lnk' \) -printf '%P\n' 2>/dev/null | sed 's|^[^/]*/||' | sort
+    while IFS= read -r lugar; do
+        [ -d "$lugar" ] && find -L "$lugar" \( -name '*Abisora*.lnk' -o -name 'KVT - Abisora' \) -prune \
+            -exec rm -rf {} + 2>/dev/null
+    done < <(lugares)
+    return 0
 }
 
 # A value of the registry as `reg query` shows it; empty when it is not there.
@@ -179,7 +206,7 @@ Start Menu/Actualizar Abisora.lnk
 Start Menu/Programs/KVT - Abisora/Abisora.lnk
 Start Menu/Programs/KVT - Abisora/Actualizar Abisora.lnk
 Start Menu/Programs/KVT - Abisora/Leeme del Abisora.lnk"
-encontrados=$(vinculos | sed 's|^AppData/Roaming/Microsoft/Windows/||' | sort)
+encontrados=$(vinculos)
 [ "$encontrados" = "$(sort <<<"$esperados")" ] || fallo "shortcuts: $(tr '\n' ';' <<<"$encontrados")"
 while IFS= read -r vinculo; do
     case "$vinculo" in
@@ -187,7 +214,7 @@ while IFS= read -r vinculo; do
         *"Leeme del Abisora.lnk") destino="$KVTSS_WIN\\Leeme.txt" ;;
         *) destino=$activo ;;
     esac
-    archivo=$(find -L "$C/users" -path "*/$vinculo" 2>/dev/null | head -n1)
+    archivo=$(archivo_vinculo "$vinculo")
     grep -aqiF "$destino" "$archivo" 2>/dev/null || fallo "$vinculo does not lead to $destino"
 done < <(vinculos)
 [ "$fallos" -eq 0 ] && ok "from the ZIP: registry, system.ini, win.ini, files and 8 shortcuts as expected"
@@ -205,7 +232,7 @@ for _ in $(seq 150); do
 done
 sleep 2
 import -window "$ventana" "$DIR/opciones.png" 2>/dev/null || true
-azules=$(convert "$DIR/opciones.png" -fx '(b > 0.85 && r > 0.6 && r < 0.85 && g > 0.6 && g < 0.85) ? 1 : 0' \
+azules=$(convert "$DIR/opciones.png" -fx '(b > 0.9 && r > 0.6 && b - r > 0.058) ? 1 : 0' \
     -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0)
 if [ "${azules:-0}" -gt 1500 ]; then
     ok "the options dialog's download button is blue ($azules light blue pixels)"
