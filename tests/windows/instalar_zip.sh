@@ -5,8 +5,8 @@
 # with Ctrl+C and read from the clipboard, and [FIN]).
 #  - the ZIP holds the three programs and the Windows readme at its top, and nothing else;
 #  - from the whole ZIP: the registry, system.ini, win.ini, the files and the eight shortcuts;
-#  - the installed screen saver's options dialog: the blue button is blue, and the dialog takes the
-#    keyboard when it opens;
+#  - the installed screen saver's options dialog: the blue button is blue, the dialog takes the
+#    keyboard when it opens, and with "/c:N" it is owned by the window N;
 #  - from a folder that lacks Halvex.exe: nothing is copied or activated, no shortcut, and the final
 #    screen names what is missing;
 #  - onto a system folder that refuses new files: nothing is activated, and the final screen names
@@ -139,7 +139,7 @@ instalar() {
     for _ in $(seq 60); do
         sleep 1
         xdotool key ctrl+c
-        "$WINE" "$BIN/portapapeles.exe" "Z:$DIR/mensaje.txt" 2>/dev/null || true
+        "$WINE" "$BIN/sonda.exe" portapapeles "Z:$DIR/mensaje.txt" 2>/dev/null || true
         MENSAJE=$(tr -d '\r' <"$DIR/mensaje.txt" 2>/dev/null || true)
         case "$MENSAJE" in *"Proceso Finalizado"* | *"No se completó"*) break ;; esac
     done
@@ -252,6 +252,30 @@ else
 fi
 parar_wine
 wait "$scr" 2>/dev/null || true
+
+# Started by the display settings with "/c:N", the dialog is owned by their window N.
+rm -f "$DIR/hwnd.txt" "$DIR/dueno.txt"
+"$WINE" "$BIN/ventana_anfitriona.exe" "Z:$DIR/hwnd.txt" "Z:$DIR/hijos.txt" &
+anfitriona=$!
+for _ in $(seq 100); do [ -s "$DIR/hwnd.txt" ] && break; sleep 0.2; done
+hwnd=$(tr -d '\r\n' <"$DIR/hwnd.txt" 2>/dev/null || true)
+"$WINE" "$KVTSS/Abisora.scr" "/c:$hwnd" &
+scr=$!
+dueno=""
+for _ in $(seq 40); do
+    sleep 1
+    "$WINE" "$BIN/sonda.exe" dueno 'Abisora Screen Saver - Opciones' "Z:$DIR/dueno.txt" 2>/dev/null || true
+    dueno=$(cat "$DIR/dueno.txt" 2>/dev/null || true)
+    [ -n "$dueno" ] && break
+done
+if [ -n "$hwnd" ] && [ "$dueno" = "$hwnd" ]; then
+    ok "Abisora.scr /c:$hwnd: the options dialog is owned by window $hwnd"
+else
+    fallo "Abisora.scr /c:$hwnd: the options dialog's owner is '$dueno'"
+fi
+kill "$scr" "$anfitriona" 2>/dev/null || true
+parar_wine
+wait "$scr" "$anfitriona" 2>/dev/null || true
 
 # --- From a folder that lacks Halvex.exe -------------------------------------------------------------
 antes=$fallos
