@@ -7,14 +7,17 @@
 #include "shared/Opciones.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 #include <cmath>
@@ -120,16 +123,33 @@ bool Marcada(const QCheckBox* casilla)
     return casilla->checkState() == Qt::Checked;
 }
 
-// The final screen of an installation whose copies failed: what is missing and every step that was
-// left out because of it.
-QString Texto_Incompleto(bool escritorio, bool inicio, bool programas)
+// The final screen of an installation that could not do everything: what failed and why, what was
+// left out because of it, and what the user can do.
+QString Texto_Incompleto(bool iconos)
 {
-    QStringList lineas{QStringLiteral("No se pudo copiar: ") + ArchivosNoCopiados.join(QStringLiteral(", ")),
-                       QStringLiteral("Por eso no se hizo:"), QStringLiteral("* Configurar como SS activo"),
-                       QStringLiteral("* Guardar la carpeta de instalación")};
-    if (escritorio || inicio || programas)
-        lineas << QStringLiteral("* Crear Iconos");
-    lineas << QStringLiteral("Revise la carpeta y vuelva a instalar.");
+    QStringList lineas{QStringLiteral("No se completó la instalación.")};
+    bool falta = false;
+    bool sinPermiso = false;
+    bool carpetaNegada = false;
+    for (const FalloInstalacion& fallo : FallosInstalacion) {
+        falta = falta || fallo.causa == FalloInstalacion::Falta;
+        sinPermiso = sinPermiso || fallo.causa == FalloInstalacion::SinPermiso;
+        carpetaNegada = carpetaNegada || (fallo.causa == FalloInstalacion::SinPermiso &&
+                                          fallo.paso == FalloInstalacion::Carpeta);
+        lineas << Texto_Fallo(fallo);
+    }
+    // A failed copy stops the installation before anything could lead to a program that is not there.
+    if (FallosInstalacion.first().paso != FalloInstalacion::Activacion)
+        lineas << (iconos ? QStringLiteral("No se activó el salvapantallas ni se crearon iconos.")
+                          : QStringLiteral("No se activó el salvapantallas."));
+    if (falta)
+        lineas << QStringLiteral("Ponga lo que falta junto al instalador y vuelva a instalar.");
+    else if (carpetaNegada)
+        lineas << QStringLiteral("Elija otra carpeta o vuelva a instalar como administrador.");
+    else if (sinPermiso)
+        lineas << QStringLiteral("Vuelva a instalar como administrador.");
+    else
+        lineas << QStringLiteral("Revise la carpeta y vuelva a instalar.");
     return lineas.join(kCRLF);
 }
 
@@ -176,6 +196,11 @@ Form1::Form1(QWidget* parent) : QDialog(parent)
     fuente.setPointSizeF(8.25);
     setFont(fuente);
     Crear_Controles();
+    // The main message can be copied with Ctrl+C, as the text of a Windows message box can, so that a
+    // user can pass on what the final screen says.
+    auto* copiar = new QShortcut(QKeySequence::Copy, this);
+    connect(copiar, &QShortcut::activated, this,
+            [this] { QGuiApplication::clipboard()->setText(lblMain->text()); });
     Form_Load();
 }
 
@@ -352,6 +377,7 @@ void Form1::Instalar()
     NombreSS = QStringLiteral("Abisora");
     Ejecutar_Paso(QStringLiteral("Creando Directorios ..."), Crear_Directorios);
     Ejecutar_Paso(QStringLiteral("Copiando Programas ..."), Copiar_Programas);
+    const bool iconos = Marcada(chkEscritorio) || Marcada(chkinicio) || Marcada(chkprogramas);
     if (Programas_Copiados()) {
         Ejecutar_Paso(QStringLiteral("Configurando el Salvapantallas como activo ..."),
                       Activar_Salvapantallas);
@@ -364,10 +390,11 @@ void Form1::Instalar()
         if (Marcada(chkprogramas))
             Ejecutar_Paso(QStringLiteral("Agregando Iconos al Menu de Programas ..."),
                           [] { Agregar_Iconos(kMenuInicio, kGrupo, 3); });
-        lblMain->setText(kCRLF + kCRLF + kCRLF + QStringLiteral("              Proceso Finalizado !!!"));
-    } else {
-        lblMain->setText(Texto_Incompleto(Marcada(chkEscritorio), Marcada(chkinicio), Marcada(chkprogramas)));
     }
+    if (FallosInstalacion.isEmpty())
+        lblMain->setText(kCRLF + kCRLF + kCRLF + QStringLiteral("              Proceso Finalizado !!!"));
+    else
+        lblMain->setText(Texto_Incompleto(iconos));
     lblStatus->setText(QStringLiteral("Pulse [FIN] para Salir."));
     Command1->setText(QStringLiteral("FIN"));
     Command1->setEnabled(true);

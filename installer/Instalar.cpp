@@ -11,34 +11,43 @@
 
 QString NombreSS = QStringLiteral("Abisora");
 bool EsNT = false;
-QStringList ArchivosNoCopiados;
+QList<FalloInstalacion> FallosInstalacion;
 
 namespace {
 
 QString carpetaInstaladorFijada;
 
-void Crear_Carpeta(const QString& ruta)
+void Anotar(FalloInstalacion::Paso paso, platform::Resultado resultado, const QString& que,
+            const QString& donde = {})
 {
-    if (!platform::ExisteCarpeta(ruta))
-        QDir().mkdir(platform::RutaLocal(ruta));
-}
-
-void Anotar_Fallo(const QString& archivo)
-{
-    if (!ArchivosNoCopiados.contains(archivo))
-        ArchivosNoCopiados << archivo;
-}
-
-// Copies `archivo` of the installer's folder into the files folder when it is there; a copy that fails
-// is noted. The copy replaces an older one in one step, so a failed copy leaves the older file whole
-// and a program that runs from the older file keeps running; a link in the files folder is replaced,
-// never written through.
-void Copiar_Si_Existe(const QString& archivo)
-{
-    if (!QFileInfo::exists(archivo))
+    if (resultado == platform::Resultado::Hecho)
         return;
-    if (!platform::CopiarEnCarpeta(archivo, Opciones.DirectorioArchivos, archivo))
-        Anotar_Fallo(archivo);
+    FallosInstalacion.append({paso,
+                              resultado == platform::Resultado::SinPermiso ? FalloInstalacion::SinPermiso
+                                                                           : FalloInstalacion::Fallida,
+                              que, donde});
+}
+
+platform::Resultado Crear_Carpeta(const QString& ruta)
+{
+    if (platform::ExisteCarpeta(ruta))
+        return platform::Resultado::Hecho;
+    return platform::CrearCarpeta(ruta);
+}
+
+// The files folder as the user reads it.
+QString Carpeta_Archivos()
+{
+    return QDir::toNativeSeparators(platform::RutaLocal(Opciones.DirectorioArchivos));
+}
+
+// Copies `archivo` of the installer's folder into the files folder. The copy replaces an older one in
+// one step, so a failed copy leaves the older file whole and a program that runs from the older file
+// keeps running; a link in the files folder is replaced, never written through.
+void Copiar(const QString& archivo)
+{
+    Anotar(FalloInstalacion::Copia, platform::CopiarEnCarpeta(archivo, Opciones.DirectorioArchivos, archivo),
+           archivo, Carpeta_Archivos());
 }
 
 } // namespace
@@ -53,8 +62,14 @@ void Fijar_Carpeta_Instalador(const QString& carpeta)
     carpetaInstaladorFijada = carpeta;
 }
 
+QStringList Archivos_Necesarios()
+{
+    return {QStringLiteral("Leeme.txt"), NombreSS + QStringLiteral(".scr"), QStringLiteral("Halvex.exe")};
+}
+
 void Crear_Directorios()
 {
+    FallosInstalacion.clear();
     const QString carpeta = platform::RutaLocal(Opciones.DirectorioArchivos);
     if (!platform::ExisteCarpeta(carpeta)) {
         for (qsizetype i = carpeta.indexOf(QLatin1Char('/')); i >= 0;
@@ -63,42 +78,56 @@ void Crear_Directorios()
             if (!parte.isEmpty())
                 Crear_Carpeta(parte);
         }
-        Crear_Carpeta(carpeta);
+        // The folders above it may be refused while it exists already; what counts is this one.
+        Anotar(FalloInstalacion::Carpeta, Crear_Carpeta(carpeta), Carpeta_Archivos());
     }
+    if (!Programas_Copiados())
+        return;
     for (const char* subcarpeta : kSubcarpetasArchivos)
         Crear_Carpeta(Opciones.DirectorioArchivos + QLatin1Char('\\') + QLatin1String(subcarpeta));
 }
 
 void Copiar_Programas()
 {
-    ArchivosNoCopiados.clear();
+    if (!Programas_Copiados())
+        return;
     QDir::setCurrent(Carpeta_Instalador());
-    const QString carpeta = Opciones.DirectorioArchivos + QLatin1Char('\\');
-    const QString salvapantallas = NombreSS + QStringLiteral(".scr");
+    const QStringList necesarios = Archivos_Necesarios();
+    for (const QString& archivo : necesarios) {
+        if (!QFileInfo(archivo).isFile())
+            FallosInstalacion.append({FalloInstalacion::Copia, FalloInstalacion::Falta, archivo, {}});
+    }
+    if (!Programas_Copiados())
+        return;
 
-    Copiar_Si_Existe(QStringLiteral("Leeme.txt"));
-    Copiar_Si_Existe(salvapantallas);
-    Copiar_Si_Existe(QStringLiteral("Halvex.exe"));
+    for (const QString& archivo : necesarios)
+        Copiar(archivo);
     // The page-check tool for the authors of tesvo pages; only some builds carry it.
-    Copiar_Si_Existe(QStringLiteral("tesvocheck"));
+    const QString herramienta = QStringLiteral("tesvocheck");
+    if (QFileInfo::exists(herramienta))
+        Copiar(herramienta);
     // The system folder gets the screen saver last, and only when every copy into the files folder
     // worked: it must never lead to a program that is not there.
-    if (Programas_Copiados() && QFileInfo::exists(salvapantallas) &&
-        !platform::PonerEnCarpetaSistema(salvapantallas, carpeta + salvapantallas,
-                                         Directorio_Sistema() + QLatin1Char('\\') + salvapantallas))
-        Anotar_Fallo(salvapantallas);
+    if (!Programas_Copiados())
+        return;
+    const QString salvapantallas = NombreSS + QStringLiteral(".scr");
+    Anotar(FalloInstalacion::Copia,
+           platform::PonerEnCarpetaSistema(salvapantallas,
+                                           Opciones.DirectorioArchivos + QLatin1Char('\\') + salvapantallas,
+                                           Directorio_Sistema() + QLatin1Char('\\') + salvapantallas),
+           salvapantallas, QDir::toNativeSeparators(platform::RutaLocal(Directorio_Sistema())));
 }
 
 bool Programas_Copiados()
 {
-    return ArchivosNoCopiados.isEmpty();
+    return FallosInstalacion.isEmpty();
 }
 
 void Activar_Salvapantallas()
 {
     const QString programa =
         Ruta_Corta(Directorio_Sistema() + QLatin1Char('\\') + NombreSS + QStringLiteral(".scr"));
-    platform::ActivarSalvapantallas(programa);
+    Anotar(FalloInstalacion::Activacion, platform::ActivarSalvapantallas(programa), programa);
     Grabar_Directorio_Archivos();
 }
 
@@ -115,4 +144,25 @@ QString Directorio_Sistema()
 bool Es_NT()
 {
     return platform::EsFamiliaNT();
+}
+
+QString Texto_Fallo(const FalloInstalacion& fallo)
+{
+    const bool sinPermiso = fallo.causa == FalloInstalacion::SinPermiso;
+    switch (fallo.paso) {
+    case FalloInstalacion::Carpeta:
+        return (sinPermiso ? QStringLiteral("Sin permiso para crear la carpeta ")
+                           : QStringLiteral("No se pudo crear la carpeta ")) +
+               fallo.que + QLatin1Char('.');
+    case FalloInstalacion::Copia:
+        if (fallo.causa == FalloInstalacion::Falta)
+            return QStringLiteral("Falta ") + fallo.que + QStringLiteral(" junto al instalador.");
+        return (sinPermiso ? QStringLiteral("Sin permiso para copiar ")
+                           : QStringLiteral("No se pudo copiar ")) +
+               fallo.que + QStringLiteral(" en ") + fallo.donde + QLatin1Char('.');
+    case FalloInstalacion::Activacion:
+        break;
+    }
+    return sinPermiso ? QStringLiteral("Sin permiso para configurar el salvapantallas como activo.")
+                      : QStringLiteral("No se pudo configurar el salvapantallas como activo.");
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The installation actions, run in this order by the wizard: the files folder with its cache folders,
 // the copies of the programs and the readme, the active screen saver and the files folder recorded in
-// the machine scope of the settings. They work on `Opciones.DirectorioArchivos` and ignore their
-// failures: a step that fails never stops the ones after it.
+// the machine scope of the settings. They work on `Opciones.DirectorioArchivos` and note what they could
+// not do in `FallosInstalacion`, so that the wizard can say it.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,21 +12,52 @@
 extern QString NombreSS;
 // True on the NT family of Windows; set when the wizard's window loads.
 extern bool EsNT;
-// The files that the last Copiar_Programas found in the installer's folder but could not copy.
-extern QStringList ArchivosNoCopiados;
 
-// Creates the files folder (with every missing folder above it) and its five cache sub-folders.
+// One thing the installation could not do, and why.
+struct FalloInstalacion
+{
+    enum Paso
+    {
+        Carpeta,   // making the files folder `que`
+        Copia,     // copying the file `que` into the folder `donde`
+        Activacion // making the screen saver the active one
+    };
+    enum Causa
+    {
+        Falta,      // the file is not in the installer's folder
+        SinPermiso, // the system refused: the installer lacks the rights
+        Fallida     // any other failure (a target in use, a full disk)
+    };
+    Paso paso;
+    Causa causa;
+    QString que;
+    QString donde;
+
+    bool operator==(const FalloInstalacion&) const = default;
+};
+
+// What the steps run so far could not do, in order; emptied when Crear_Directorios starts.
+extern QList<FalloInstalacion> FallosInstalacion;
+
+// The files the installer's folder must hold, in the order they are copied: the readme, the screen
+// saver (`NombreSS` ".scr") and the downloader. Without any of them nothing is copied.
+QStringList Archivos_Necesarios();
+
+// Creates the files folder (with every missing folder above it) and its five cache sub-folders. A files
+// folder that cannot be made is a failure; a cache sub-folder that cannot be made is left to the
+// downloader, which makes its folders as it needs them.
 void Crear_Directorios();
-// Copies, from the installer's own folder and each only when it is there, the readme, the screen saver,
-// the downloader and the page-check tool for authors into the files folder, replacing older copies;
-// then, when all of them were copied, puts the screen saver into the system folder.
+// Copies, from the installer's own folder, the readme, the screen saver, the downloader and, when it is
+// there, the page-check tool for authors into the files folder, replacing older copies; then, when all
+// of them were copied, puts the screen saver into the system folder. When a file of
+// Archivos_Necesarios is missing, or the files folder could not be made, nothing is copied.
 void Copiar_Programas();
-// True when the last Copiar_Programas copied every file it found. When it is false the installation
-// stops there: an active screen saver, a recorded files folder or a shortcut would lead to a program
-// that is not there.
+// True when every step so far was done. When it is false after Copiar_Programas the installation stops
+// there: an active screen saver, a recorded files folder or a shortcut would lead to a program that is
+// not there.
 bool Programas_Copiados();
 // Makes the screen saver in the system folder the system's active screen saver, then records the files
-// folder in the settings (`Grabar_Directorio_Archivos`).
+// folder in the settings (`Grabar_Directorio_Archivos`). A refused or failed activation is noted.
 void Activar_Salvapantallas();
 
 // The short form of a path, where the system has one.
@@ -33,6 +65,9 @@ QString Ruta_Corta(const QString& ruta);
 // The system folder: where the system looks for the screen saver.
 QString Directorio_Sistema();
 bool Es_NT();
+
+// One line that says what a failure left undone and why, for the wizard's final screen.
+QString Texto_Fallo(const FalloInstalacion& fallo);
 
 // The folder the files to install are taken from: the installer's own folder.
 QString Carpeta_Instalador();

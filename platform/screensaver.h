@@ -6,6 +6,16 @@
 
 namespace platform {
 
+// How a step of an installation that writes files or settings ended: done, refused because the
+// program lacks the rights (access denied, a read-only file or medium), or failed for another reason
+// (a missing source or folder, a target in use, a full disk).
+enum class Resultado
+{
+    Hecho,
+    SinPermiso,
+    Fallido
+};
+
 // The folder where the system looks for programs of every user: on Linux /usr/local/bin when running
 // as root and ~/.local/bin otherwise. Never ends with a separator.
 QString CarpetaSistema();
@@ -20,21 +30,24 @@ QString RutaCorta(const QString& ruta);
 
 // Puts the screen saver into the system folder as `destino`, replacing what was there. Windows copies
 // `origen`; Linux links `destino` to `instalado`, the copy in the files folder, so that the program
-// started from the system folder still has the files folder as its own folder. False on failure.
-bool PonerEnCarpetaSistema(const QString& origen, const QString& instalado, const QString& destino);
+// started from the system folder still has the files folder as its own folder.
+Resultado PonerEnCarpetaSistema(const QString& origen, const QString& instalado, const QString& destino);
 
 // Copies the file `origen` into the folder `carpeta` under the name `nombre` (no separator in it),
 // replacing an older file of that name in one step. Nothing is written through a symbolic link: the
 // copy is made as a new file beside the target and then renamed over it, so a link planted in the
 // folder under that name (or under the name of the new file) is replaced or refused, never followed.
-// The copy keeps the permissions of `origen`. False on failure, and the older file is then left as it was.
-bool CopiarEnCarpeta(const QString& origen, const QString& carpeta, const QString& nombre);
+// The copy keeps the permissions of `origen`. On failure the older file is left as it was.
+Resultado CopiarEnCarpeta(const QString& origen, const QString& carpeta, const QString& nombre);
 
 // Makes the program `programa` (a full path) the active screen saver. On Linux the command
 // "<programa> /s" is added to the user's xscreensaver program list (~/.xscreensaver, or its entry
 // for this program replaced) and selected as the one program to run; the rest of the file is kept as
-// it was. False when the configuration could not be written.
-bool ActivarSalvapantallas(const QString& programa);
+// it was. Not Hecho when the user's own configuration could not be written.
+Resultado ActivarSalvapantallas(const QString& programa);
+
+// Makes the folder `ruta` (its parent must exist); Hecho when it is there afterwards.
+Resultado CrearCarpeta(const QString& ruta);
 
 // Lists the screen saver installed by the system's package manager among the user's screen savers,
 // without selecting it: on Linux the command `comando` (a program of xscreensaver's own folder and its

@@ -52,6 +52,15 @@ void MostrarEncima(QWidget* ventana, int ancho, int alto);
 void PrepararEncima(QWidget* ventana, int ancho, int alto);
 // Shows a window placed by PrepararEncima or PrepararIncrustacion.
 void MostrarPreparada(QWidget* ventana);
+// The window flags of the screen saver's settings dialog: fixed in size, a title and a close button.
+// On Windows a normal dialog (framed, in the task bar and Alt+Tab while it has no owner); on Linux a
+// tool window without a task-bar button.
+Qt::WindowFlags BanderasDialogo();
+// Shows the settings dialog `dialogo` and gives it the keyboard. On Windows it is owned by the window
+// `dueno` (the display settings that started it, by the number after "/c:"; 0 for none): it stays
+// above that window, and leaves the task bar to it. Linux has no such window and ignores `dueno`.
+void MostrarDialogo(QWidget* dialogo, quintptr dueno);
+
 // Takes a window off the screen now: it is hidden and the display is told at once, before whatever
 // the program does next (stopping a sound, writing settings) and before the program ends.
 void QuitarDePantalla(QWidget* ventana);

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -212,9 +213,8 @@ frmSsetup::frmSsetup(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmSsetup"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // A fixed dialog without minimise and maximise buttons and without a task-bar button.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // A fixed dialog without minimise and maximise buttons, as the platform shows a settings dialog.
+    setWindowFlags(platform::BanderasDialogo());
     // A tool window would not end the program when it closes; this one is the program's only window.
     setAttribute(Qt::WA_QuitOnClose, true);
     setWindowTitle(QStringLiteral("Abisora Screen Saver - Opciones"));
@@ -389,6 +389,13 @@ void frmSsetup::Crear_Controles()
     QPalette azul = cmdBajarAhora->palette();
     azul.setColor(QPalette::Button, kAzulClaro);
     cmdBajarAhora->setPalette(azul);
+    // The dialog tells the user to press the blue button: the button is drawn in a style that paints its
+    // face in the palette's colour (some platforms' own styles draw every button alike).
+    QStyle* estilo = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (estilo) {
+        estilo->setParent(cmdBajarAhora);
+        cmdBajarAhora->setStyle(estilo);
+    }
     c.append(cmdBajarAhora);
 
     Frame7 = Crear_Marco(c, this, QStringLiteral("Frame7"), QStringLiteral("  "), 1080, 4320, 6135, 1395);

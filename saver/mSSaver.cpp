@@ -2,6 +2,7 @@
 
 #include "platform/instances.h"
 #include "platform/system.h"
+#include "platform/windowing.h"
 #include "resources/recursos.h"
 #include "saver/frmSSaver.h"
 #include "saver/frmSsetup.h"
@@ -106,11 +107,13 @@ bool Modo_Vista_Previa(const QString& lineaComandos)
     return true;
 }
 
-void Modo_Configuracion()
+// "/c:N" names the window of the display settings that asked for the dialog; the dialog stays above it.
+void Modo_Configuracion(const QString& lineaComandos)
 {
     auto* dialogo = new frmSsetup;
     dialogo->Form_Load();
-    dialogo->show();
+    platform::MostrarDialogo(dialogo,
+                             static_cast<quintptr>(static_cast<quint32>(Leer_Numero_Final(lineaComandos))));
 }
 
 } // namespace
@@ -177,7 +180,7 @@ bool Main(const QString& lineaComandos)
     if (dos == QLatin1String("/p") || dos == QLatin1String("/P"))
         return Modo_Vista_Previa(C);
     if (dos.isEmpty() || dos == QLatin1String("/c") || dos == QLatin1String("/C")) {
-        Modo_Configuracion();
+        Modo_Configuracion(C);
         return true;
     }
     return false;

@@ -63,5 +63,7 @@ etapa_windows() {
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DABISORA_HOST_BIN="$raiz/build/bin" >/dev/null
     nice cmake --build "$raiz/build-windows" -j "$(nproc)"
+    # The Windows distribution (Abisora-<version>-win64.zip), which a test installs from.
+    (cd "$raiz/build-windows" && cpack -G ZIP >/dev/null)
     (cd "$raiz/build-windows" && ctest --output-on-failure)
 }

@@ -25,6 +25,17 @@ namespace {
 
 QString carpetaSistemaFijada;
 
+// What a failed call's error number says about the failure.
+Resultado SegunError(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS ? Resultado::SinPermiso : Resultado::Fallido;
+}
+
+Resultado SegunError(const std::error_code& error)
+{
+    return error ? SegunError(error.value()) : Resultado::Hecho;
+}
+
 // The xscreensaver settings file is edited as Latin-1 text: every byte maps to one character and back,
 // so the lines this code does not touch are written back byte for byte.
 QString ComoTexto(const QByteArray& bytes)
@@ -363,78 +374,118 @@ QString RutaCorta(const QString& ruta)
     return ruta;
 }
 
-bool PonerEnCarpetaSistema(const QString& /*origen*/, const QString& instalado, const QString& destino)
+Resultado PonerEnCarpetaSistema(const QString& /*origen*/, const QString& instalado, const QString& destino)
 {
-    const QString enlace = RutaLocal(destino);
-    const QString objetivo = QFileInfo(RutaLocal(instalado)).absoluteFilePath();
-    if (!QDir().mkpath(QFileInfo(enlace).absolutePath()))
-        return false;
-    // Make the link beside its place, then move it there in one step.
-    const QString temporal = enlace + QStringLiteral(".nuevo");
-    QFile::remove(temporal);
-    if (!QFile::link(objetivo, temporal))
-        return false;
+    namespace fs = std::filesystem;
+    const fs::path enlace = QFile::encodeName(RutaLocal(destino)).toStdString();
+    const fs::path objetivo =
+        QFile::encodeName(QFileInfo(RutaLocal(instalado)).absoluteFilePath()).toStdString();
     std::error_code error;
-    std::filesystem::rename(QFile::encodeName(temporal).toStdString(),
-                            QFile::encodeName(enlace).toStdString(), error);
+    fs::create_directories(enlace.parent_path(), error);
+    if (error)
+        return SegunError(error);
+    // Make the link beside its place, then move it there in one step.
+    fs::path temporal = enlace;
+    temporal += ".nuevo";
+    fs::remove(temporal, error);
+    fs::create_symlink(objetivo, temporal, error);
+    if (error)
+        return SegunError(error);
+    fs::rename(temporal, enlace, error);
     if (error) {
-        QFile::remove(temporal);
-        return false;
+        std::error_code ignorado;
+        fs::remove(temporal, ignorado);
     }
-    return true;
+    return SegunError(error);
 }
 
-bool CopiarEnCarpeta(const QString& origen, const QString& carpeta, const QString& nombre)
+Resultado CopiarEnCarpeta(const QString& origen, const QString& carpeta, const QString& nombre)
 {
     if (nombre.isEmpty() || nombre.contains(QLatin1Char('/')) || nombre == QLatin1String(".") ||
         nombre == QLatin1String(".."))
-        return false;
-    QFile fuente(RutaLocal(origen));
-    if (!fuente.open(QIODevice::ReadOnly))
-        return false;
+        return Resultado::Fallido;
+    const int fuente = open(QFile::encodeName(RutaLocal(origen)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fuente < 0)
+        return SegunError(errno);
     struct stat datos
     {
     };
-    if (fstat(fuente.handle(), &datos) != 0 || !S_ISREG(datos.st_mode))
-        return false;
+    if (fstat(fuente, &datos) != 0 || !S_ISREG(datos.st_mode)) {
+        close(fuente);
+        return Resultado::Fallido;
+    }
 
     const int dir =
         open(QFile::encodeName(RutaLocal(carpeta)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return false;
+    if (dir < 0) {
+        const int error = errno;
+        close(fuente);
+        return SegunError(error);
+    }
     const QByteArray destino = QFile::encodeName(nombre);
     // O_EXCL with O_NOFOLLOW: the new file is made here and now, never reached through a link.
     QByteArray temporal;
     int fd = -1;
+    int error = 0;
     for (int intento = 0; intento < 8 && fd < 0; ++intento) {
         temporal = '.' + destino + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
         fd = openat(dir, temporal.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
+        error = fd < 0 ? errno : 0;
+        if (fd < 0 && error != EEXIST)
             break;
     }
     bool bien = fd >= 0;
     char bloque[65536];
     while (bien) {
-        const qint64 leidos = fuente.read(bloque, sizeof bloque);
+        const ssize_t leidos = read(fuente, bloque, sizeof bloque);
+        if (leidos < 0 && errno == EINTR)
+            continue;
         if (leidos <= 0) {
             bien = leidos == 0;
+            error = bien ? 0 : errno;
             break;
         }
-        for (qint64 hecho = 0; bien && hecho < leidos;) {
+        for (ssize_t hecho = 0; bien && hecho < leidos;) {
             const ssize_t escritos = write(fd, bloque + hecho, static_cast<size_t>(leidos - hecho));
             bien = escritos > 0 || (escritos < 0 && errno == EINTR);
+            error = bien ? 0 : errno;
             hecho += escritos > 0 ? escritos : 0;
         }
     }
-    bien = bien && fchmod(fd, datos.st_mode & 07777) == 0;
-    if (fd >= 0)
-        bien = close(fd) == 0 && bien;
+    const auto hacer = [&](bool paso) {
+        if (bien && !paso) {
+            bien = false;
+            error = errno;
+        }
+    };
+    if (bien)
+        hacer(fchmod(fd, datos.st_mode & 07777) == 0);
+    if (fd >= 0) {
+        const bool cerrado = close(fd) == 0;
+        hacer(cerrado);
+    }
     // The rename replaces whatever has the target's name, a link included, without following it.
-    bien = bien && renameat(dir, temporal.constData(), dir, destino.constData()) == 0;
+    if (bien)
+        hacer(renameat(dir, temporal.constData(), dir, destino.constData()) == 0);
     if (!bien && fd >= 0)
         unlinkat(dir, temporal.constData(), 0);
     close(dir);
-    return bien;
+    close(fuente);
+    return bien ? Resultado::Hecho : SegunError(error);
+}
+
+Resultado CrearCarpeta(const QString& ruta)
+{
+    const QByteArray nombre = QFile::encodeName(RutaLocal(ruta));
+    if (mkdir(nombre.constData(), 0777) == 0)
+        return Resultado::Hecho;
+    const int error = errno;
+    struct stat datos
+    {
+    };
+    if (error == EEXIST && stat(nombre.constData(), &datos) == 0 && S_ISDIR(datos.st_mode))
+        return Resultado::Hecho;
+    return SegunError(error);
 }
 
 namespace {
@@ -454,22 +505,23 @@ bool LeerXScreensaver(Lineas& lineas)
     return true;
 }
 
-bool EscribirXScreensaver(const Lineas& lineas)
+Resultado EscribirXScreensaver(const Lineas& lineas)
 {
     QSaveFile salida(ArchivoXScreensaver());
+    errno = 0;
     if (!salida.open(QIODevice::WriteOnly))
-        return false;
+        return SegunError(errno);
     salida.write(ComoBytes(Unir(lineas)));
-    return salida.commit();
+    return salida.commit() ? Resultado::Hecho : SegunError(errno);
 }
 
 } // namespace
 
-bool ActivarSalvapantallas(const QString& programa)
+Resultado ActivarSalvapantallas(const QString& programa)
 {
     Lineas lineas;
     if (!LeerXScreensaver(lineas))
-        return false;
+        return SegunError(errno);
     const qsizetype indice = PonerEntrada(lineas, EntradaXScreensaver(RutaLocal(programa)));
     PonerRecurso(lineas, QStringLiteral("mode"), QStringLiteral("one"));
     PonerRecurso(lineas, QStringLiteral("selected"), QString::number(indice));
@@ -492,7 +544,7 @@ bool ListarEnXScreensaver(const QString& comando)
         lineas << BloqueNuevo({entrada});
     else
         AgregarAlFinal(lineas, bloque, entrada);
-    return EscribirXScreensaver(lineas);
+    return EscribirXScreensaver(lineas) == Resultado::Hecho;
 }
 
 } // namespace platform

@@ -72,6 +72,19 @@ void MostrarPreparada(QWidget* ventana)
     ventana->activateWindow();
 }
 
+Qt::WindowFlags BanderasDialogo()
+{
+    return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+}
+
+void MostrarDialogo(QWidget* dialogo, quintptr /*dueno*/)
+{
+    dialogo->show();
+    dialogo->raise();
+    dialogo->activateWindow();
+}
+
 void QuitarDePantalla(QWidget* ventana)
 {
     if (!ventana)

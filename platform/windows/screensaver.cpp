@@ -17,6 +17,33 @@ QByteArray Ansi(const QString& ruta)
 {
     return QDir::toNativeSeparators(RutaLocal(ruta)).toLocal8Bit();
 }
+
+// What a failed call's error code says about the failure.
+Resultado SegunError(DWORD error)
+{
+    switch (error) {
+    case ERROR_SUCCESS:
+        return Resultado::Hecho;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+    case ERROR_WRITE_PROTECT:
+        return Resultado::SinPermiso;
+    default:
+        return Resultado::Fallido;
+    }
+}
+
+Resultado UltimoError()
+{
+    const DWORD error = ::GetLastError();
+    return error == ERROR_SUCCESS ? Resultado::Fallido : SegunError(error);
+}
+
+// Two results taken as one: the first that was not done.
+Resultado Peor(Resultado a, Resultado b)
+{
+    return a != Resultado::Hecho ? a : b;
+}
 } // namespace
 
 QString CarpetaSistema()
@@ -64,19 +91,21 @@ QString RutaCorta(const QString& ruta)
     return QString::fromLocal8Bit(corta);
 }
 
-bool PonerEnCarpetaSistema(const QString& origen, const QString& /*instalado*/, const QString& destino)
+Resultado PonerEnCarpetaSistema(const QString& origen, const QString& /*instalado*/, const QString& destino)
 {
-    return ::CopyFileA(Ansi(origen).constData(), Ansi(destino).constData(), FALSE) != 0;
+    if (::CopyFileA(Ansi(origen).constData(), Ansi(destino).constData(), FALSE))
+        return Resultado::Hecho;
+    return UltimoError();
 }
 
 // The new copy is made under a name of its own that must not exist yet (so nothing planted under it is
 // followed or overwritten), then renamed over the target, which replaces a link rather than writing
 // through it.
-bool CopiarEnCarpeta(const QString& origen, const QString& carpeta, const QString& nombre)
+Resultado CopiarEnCarpeta(const QString& origen, const QString& carpeta, const QString& nombre)
 {
     if (nombre.isEmpty() || nombre.contains(QLatin1Char('/')) || nombre.contains(QLatin1Char('\\')) ||
         nombre.contains(QLatin1Char(':')))
-        return false;
+        return Resultado::Fallido;
     const QString base = RutaLocal(carpeta) + QLatin1Char('/');
     const QByteArray destino = Ansi(base + nombre);
     for (int intento = 0; intento < 10; ++intento) {
@@ -86,14 +115,27 @@ bool CopiarEnCarpeta(const QString& origen, const QString& carpeta, const QStrin
         if (!::CopyFileA(Ansi(origen).constData(), nuevo.constData(), TRUE)) {
             if (::GetLastError() == ERROR_FILE_EXISTS)
                 continue;
-            return false;
+            return UltimoError();
         }
         if (::MoveFileExA(nuevo.constData(), destino.constData(), MOVEFILE_REPLACE_EXISTING))
-            return true;
+            return Resultado::Hecho;
+        const Resultado resultado = UltimoError();
         ::DeleteFileA(nuevo.constData());
-        return false;
+        return resultado;
     }
-    return false;
+    return Resultado::Fallido;
+}
+
+Resultado CrearCarpeta(const QString& ruta)
+{
+    const QByteArray nombre = Ansi(ruta);
+    if (::CreateDirectoryA(nombre.constData(), nullptr))
+        return Resultado::Hecho;
+    const DWORD error = ::GetLastError();
+    const DWORD atributos = ::GetFileAttributesA(nombre.constData());
+    if (atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY))
+        return Resultado::Hecho;
+    return error == ERROR_SUCCESS ? Resultado::Fallido : SegunError(error);
 }
 
 // Windows has no package manager's installation of the screen saver to list.
@@ -131,30 +173,33 @@ QString CarpetaWindows()
 
 // The active screen saver is named for the default user and for this user in the registry, and in
 // the [boot] and [root] sections of system.ini and of win.ini for the programs that still read those.
-// Every write runs even when one before it failed (the default user's keys need an administrator).
-bool ActivarSalvapantallas(const QString& programa)
+// Every write runs even when one before it failed. The default user's keys are not part of the
+// result: one of the two names is not a key Windows accepts.
+Resultado ActivarSalvapantallas(const QString& programa)
 {
     const QByteArray ansi = programa.toLocal8Bit();
-    bool hecho = true;
     for (const char* clave : {".DEFAULT\\Control Panel\\Desktop", "DEFAULT\\Control Panel\\Desktop"}) {
         GrabarEnUsuarios(clave, "ScreenSaveActive", "1");
         GrabarEnUsuarios(clave, "SCRNSAVE.EXE", ansi);
     }
+    Resultado resultado = Resultado::Hecho;
     const QString escritorio = QStringLiteral("Control Panel\\Desktop");
-    hecho =
-        GrabarValor(Ambito::Usuario, escritorio, QStringLiteral("ScreenSaveActive"), QStringLiteral("1")) &&
-        hecho;
-    hecho = GrabarValor(Ambito::Usuario, escritorio, QStringLiteral("SCRNSAVE.EXE"), programa) && hecho;
+    const std::pair<QString, QString> valores[] = {{QStringLiteral("ScreenSaveActive"), QStringLiteral("1")},
+                                                   {QStringLiteral("SCRNSAVE.EXE"), programa}};
+    for (const auto& [nombre, valor] : valores) {
+        if (!GrabarValor(Ambito::Usuario, escritorio, nombre, valor))
+            resultado = Peor(resultado, Resultado::Fallido);
+    }
     const QByteArray systemIni = (RutaCorta(CarpetaWindows()) + QStringLiteral("\\system.ini")).toLocal8Bit();
-    for (const char* seccion : {"boot", "root"})
-        hecho =
-            ::WritePrivateProfileStringA(seccion, "SCRNSAVE.EXE", ansi.constData(), systemIni.constData()) &&
-            hecho;
+    for (const char* seccion : {"boot", "root"}) {
+        if (!::WritePrivateProfileStringA(seccion, "SCRNSAVE.EXE", ansi.constData(), systemIni.constData()))
+            resultado = Peor(resultado, UltimoError());
+    }
     for (const char* seccion : {"boot", "root"})
         ::WriteProfileStringA(seccion, "SCRNSAVE.EXE", ansi.constData());
     // Tells the running shell that the screen saver changed.
     ::SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, SPIF_SENDCHANGE);
-    return hecho;
+    return resultado;
 }
 
 } // namespace platform

@@ -51,6 +51,25 @@ void MostrarPreparada(QWidget* ventana)
     ventana->activateWindow();
 }
 
+Qt::WindowFlags BanderasDialogo()
+{
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+}
+
+void MostrarDialogo(QWidget* dialogo, quintptr dueno)
+{
+    dialogo->show();
+    const HWND propia = reinterpret_cast<HWND>(dialogo->winId());
+    // The owner is set on the shown window: Qt sets a top-level window's owner from its transient
+    // parent when it shows it, and a window of another program is never one.
+    if (dueno != 0 && ::IsWindow(Ventana(dueno)) && Ventana(dueno) != propia)
+        ::SetWindowLongPtrA(propia, GWLP_HWNDPARENT, static_cast<LONG_PTR>(dueno));
+    dialogo->raise();
+    dialogo->activateWindow();
+    ::SetForegroundWindow(propia);
+}
+
 void QuitarDePantalla(QWidget* ventana)
 {
     if (!ventana)

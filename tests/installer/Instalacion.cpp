@@ -16,7 +16,7 @@ void Instalacion::SetUp()
     Opciones = RegistroOpciones{};
     Opciones.DirectorioArchivos = entorno.Raiz() + QStringLiteral("/programas/kvt\\KVTSS");
     NombreSS = QStringLiteral("Abisora");
-    ArchivosNoCopiados.clear();
+    FallosInstalacion.clear();
 }
 
 void Instalacion::TearDown()

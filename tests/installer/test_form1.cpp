@@ -3,12 +3,14 @@
 
 #include "installer/Form1.h"
 #include "installer/Instalar.h"
+#include "platform/screensaver.h"
 #include "platform/system.h"
 #include "platform/windowing.h"
 #include "shared/Opciones.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -317,28 +319,94 @@ const CasoInstalacion kCasosInstalacion[] = {
 INSTANTIATE_TEST_SUITE_P(Form1, SegundoClic, ::testing::ValuesIn(kCasosInstalacion),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
-// A copy that fails stops the installation before anything points at the missing program, and the
-// final screen says what was left out.
-TEST_F(Asistente, FailedCopyActivatesRecordsAndLinksNothing)
+// An installation that cannot copy its programs stops before anything points at a missing program, and
+// the final screen says what failed and why. "@" in the text stands for the files folder, "#" for the
+// system folder; /sys refuses new entries even to the superuser.
+struct CasoFallo
 {
-    EscribirArchivo(platform::RutaLocal(Anterior()) + "/Halvex.exe/dentro", "x");
+    const char* nombre;
+    // Given the installer's folder and the folder an earlier installation recorded.
+    std::function<void(const QString& origen, const QString& anterior)> preparar;
+    const char* texto;
+    const char* sistema = nullptr;
+};
+
+void PrintTo(const CasoFallo& caso, std::ostream* os)
+{
+    *os << caso.nombre;
+}
+
+class Fallo : public Asistente, public ::testing::WithParamInterface<CasoFallo>
+{
+};
+
+TEST_P(Fallo, FinalScreenSaysWhyAndNothingIsActivatedRecordedOrLinked)
+{
+    const CasoFallo& caso = GetParam();
+    const QString sistema = caso.sistema ? QString(caso.sistema) : Sistema();
+    platform::FijarCarpetaSistema(sistema);
+    caso.preparar(Origen(), Anterior());
     auto ventana = Abrir();
     Clic(ventana->Command1);
     Clic(ventana->Command1);
-    EXPECT_EQ(ventana->lblMain->text(), "No se pudo copiar: Halvex.exe\r\n"
-                                        "Por eso no se hizo:\r\n"
-                                        "* Configurar como SS activo\r\n"
-                                        "* Guardar la carpeta de instalación\r\n"
-                                        "* Crear Iconos\r\n"
-                                        "Revise la carpeta y vuelva a instalar.");
+    const QString carpeta = QDir::toNativeSeparators(platform::RutaLocal(Opciones.DirectorioArchivos));
+    EXPECT_EQ(ventana->lblMain->text(),
+              QString(caso.texto).replace("@", carpeta).replace("#", sistema).replace("\n", "\r\n"));
+    EXPECT_EQ(ventana->lblStatus->text(), "Pulse [FIN] para Salir.");
     EXPECT_EQ(ventana->Command1->text(), "FIN");
-    EXPECT_TRUE(QFileInfo(Instalado("Abisora.scr")).isFile());
+    // The message can be copied, to pass it on.
+    QTest::keyClick(ventana.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ventana->lblMain->text());
     EXPECT_FALSE(QFileInfo::exists(entorno.Home() + "/.xscreensaver"));
-    EXPECT_FALSE(QFileInfo::exists(Sistema() + "/Abisora.scr"));
+    EXPECT_FALSE(QFileInfo::exists(sistema + "/Abisora.scr"));
     EXPECT_FALSE(QFileInfo::exists(platform::UbicacionClave(Ambito::Usuario, kClaveAbisora)));
     EXPECT_FALSE(QFileInfo::exists(entorno.Home() + "/Desktop"));
     EXPECT_FALSE(QFileInfo::exists(entorno.Home() + "/.local/share/applications"));
 }
+
+const CasoFallo kCasosFallo[] = {
+    {"DownloaderMissing",
+     [](const QString& origen, const QString&) { QFile::remove(origen + "/Halvex.exe"); },
+     "No se completó la instalación.\n"
+     "Falta Halvex.exe junto al instalador.\n"
+     "No se activó el salvapantallas ni se crearon iconos.\n"
+     "Ponga lo que falta junto al instalador y vuelva a instalar."},
+    {"ReadmeAndScreenSaverMissing",
+     [](const QString& origen, const QString&) {
+         QFile::remove(origen + "/Leeme.txt");
+         QFile::remove(origen + "/Abisora.scr");
+     },
+     "No se completó la instalación.\n"
+     "Falta Leeme.txt junto al instalador.\n"
+     "Falta Abisora.scr junto al instalador.\n"
+     "No se activó el salvapantallas ni se crearon iconos.\n"
+     "Ponga lo que falta junto al instalador y vuelva a instalar."},
+    {"DownloaderTargetTakenByAFolder",
+     [](const QString&, const QString& anterior) {
+         EscribirArchivo(platform::RutaLocal(anterior) + "/Halvex.exe/dentro", "x");
+     },
+     "No se completó la instalación.\n"
+     "No se pudo copiar Halvex.exe en @.\n"
+     "No se activó el salvapantallas ni se crearon iconos.\n"
+     "Revise la carpeta y vuelva a instalar."},
+    {"RefusedSystemFolder", [](const QString&, const QString&) {},
+     "No se completó la instalación.\n"
+     "Sin permiso para copiar Abisora.scr en #.\n"
+     "No se activó el salvapantallas ni se crearon iconos.\n"
+     "Vuelva a instalar como administrador.",
+     "/sys/abisora-sistema"},
+    {"RefusedFilesFolder",
+     [](const QString&, const QString&) {
+         Grabar_Registro(Ambito::Maquina, kClaveAbisora, "DirectorioArchivos", QStringLiteral("/sys/KVTSS"));
+     },
+     "No se completó la instalación.\n"
+     "Sin permiso para crear la carpeta /sys/KVTSS.\n"
+     "No se activó el salvapantallas ni se crearon iconos.\n"
+     "Elija otra carpeta o vuelva a instalar como administrador."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Form1, Fallo, ::testing::ValuesIn(kCasosFallo),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 struct CasoCambiar
 {

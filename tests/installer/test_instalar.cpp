@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -43,7 +44,10 @@ struct CasoCopia
     std::vector<const char*> ocupados;   // targets taken by a folder that holds a file
     std::vector<const char*> instalados; // files expected in the installation folder afterwards
     std::vector<const char*> ausentes;   // files expected not to be there
-    QStringList noCopiados;              // what the final screen names
+    // What the final screen names: the step, its cause, the file and the folder it was to go to ("@"
+    // for the files folder, "#" for the system folder).
+    std::vector<std::tuple<FalloInstalacion::Paso, FalloInstalacion::Causa, const char*, const char*>> fallos;
+    const char* sistema = "sistema"; // the system folder, under the test's folder unless absolute
 };
 
 void PrintTo(const CasoCopia& caso, std::ostream* os)
@@ -55,9 +59,12 @@ class Copia : public Instalacion, public ::testing::WithParamInterface<CasoCopia
 {
 };
 
-TEST_P(Copia, CopiesWhatIsThereAndLinksTheSystemFolderOnlyWhenAllWereCopied)
+TEST_P(Copia, CopiesAllOrNothingAndLinksTheSystemFolderOnlyWhenAllWereCopied)
 {
     const CasoCopia& caso = GetParam();
+    const QString sistema =
+        QDir::isAbsolutePath(caso.sistema) ? QString(caso.sistema) : entorno.Raiz() + '/' + caso.sistema;
+    platform::FijarCarpetaSistema(sistema);
     for (const char* archivo : caso.enOrigen)
         PonerEnOrigen(archivo, archivo == QLatin1String("Leeme.txt") ? QByteArray("Léame\n") : QByteArray());
     for (const char* archivo : caso.ocupados)
@@ -74,16 +81,28 @@ TEST_P(Copia, CopiesWhatIsThereAndLinksTheSystemFolderOnlyWhenAllWereCopied)
     }
     for (const char* archivo : caso.ausentes)
         EXPECT_FALSE(QFileInfo(Instalado(archivo)).isFile()) << archivo;
-    EXPECT_EQ(ArchivosNoCopiados, caso.noCopiados);
-    EXPECT_EQ(Programas_Copiados(), caso.noCopiados.isEmpty());
+    QList<FalloInstalacion> esperados;
+    const QString carpeta = QDir::toNativeSeparators(platform::RutaLocal(Opciones.DirectorioArchivos));
+    for (const auto& [paso, causa, que, donde] : caso.fallos)
+        esperados.append(
+            {paso, causa, QString(que), QString(donde).replace('@', carpeta).replace('#', sistema)});
+    EXPECT_EQ(FallosInstalacion, esperados);
+    EXPECT_EQ(Programas_Copiados(), caso.fallos.empty());
     EXPECT_FALSE(QFileInfo::exists(Instalado("Halvex.exe.nuevo")));
     // The system folder never leads to a program that is missing from the files folder.
-    const QFileInfo enSistema(Sistema() + "/Abisora.scr");
-    EXPECT_EQ(enSistema.exists(), caso.noCopiados.isEmpty());
-    if (enSistema.exists())
+    const QFileInfo enSistema(sistema + "/Abisora.scr");
+    EXPECT_EQ(enSistema.exists(), caso.fallos.empty());
+    if (enSistema.exists()) {
         EXPECT_EQ(enSistema.canonicalFilePath(), Canonica(Instalado("Abisora.scr")));
+    }
 }
 
+constexpr auto kCopia = FalloInstalacion::Copia;
+constexpr auto kFalta = FalloInstalacion::Falta;
+constexpr auto kFallida = FalloInstalacion::Fallida;
+constexpr auto kSinPermiso = FalloInstalacion::SinPermiso;
+
+// /sys refuses new entries even to the superuser: a refused folder without changing permissions.
 const CasoCopia kCasosCopia[] = {
     {"EverythingThere",
      {"Leeme.txt", "Abisora.scr", "Halvex.exe", "tesvocheck"},
@@ -91,28 +110,74 @@ const CasoCopia kCasosCopia[] = {
      {"Leeme.txt", "Abisora.scr", "Halvex.exe", "tesvocheck"},
      {},
      {}},
-    {"WithoutTheDownloader",
-     {"Leeme.txt", "Abisora.scr"},
+    {"WithoutThePageCheckTool",
+     {"Leeme.txt", "Abisora.scr", "Halvex.exe"},
      {},
-     {"Leeme.txt", "Abisora.scr"},
-     {"Halvex.exe", "tesvocheck"},
+     {"Leeme.txt", "Abisora.scr", "Halvex.exe"},
+     {"tesvocheck"},
      {}},
+    {"WithoutTheDownloaderNothingIsCopied",
+     {"Leeme.txt", "Abisora.scr", "tesvocheck"},
+     {},
+     {},
+     {"Leeme.txt", "Abisora.scr", "Halvex.exe", "tesvocheck"},
+     {{kCopia, kFalta, "Halvex.exe", ""}}},
+    {"WithoutTheReadmeAndTheScreenSaver",
+     {"Halvex.exe"},
+     {},
+     {},
+     {"Halvex.exe"},
+     {{kCopia, kFalta, "Leeme.txt", ""}, {kCopia, kFalta, "Abisora.scr", ""}}},
     {"DownloaderTargetTakenByAFolder",
      {"Leeme.txt", "Abisora.scr", "Halvex.exe"},
      {"Halvex.exe"},
      {"Leeme.txt", "Abisora.scr"},
      {},
-     {"Halvex.exe"}},
+     {{kCopia, kFallida, "Halvex.exe", "@"}}},
     {"ScreenSaverTargetTakenByAFolder",
      {"Leeme.txt", "Abisora.scr", "Halvex.exe"},
      {"Abisora.scr"},
      {"Leeme.txt", "Halvex.exe"},
      {},
-     {"Abisora.scr"}},
+     {{kCopia, kFallida, "Abisora.scr", "@"}}},
+    {"RefusedSystemFolder",
+     {"Leeme.txt", "Abisora.scr", "Halvex.exe"},
+     {},
+     {"Leeme.txt", "Abisora.scr", "Halvex.exe"},
+     {},
+     {{kCopia, kSinPermiso, "Abisora.scr", "#"}},
+     "/sys/abisora-sistema"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Instalar, Copia, ::testing::ValuesIn(kCasosCopia),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+// The line of the final screen for each kind of failure: what was not done, where, and why.
+TEST(Instalar, EachFailureIsToldWithItsCause)
+{
+    const struct
+    {
+        FalloInstalacion fallo;
+        const char* texto;
+    } casos[] = {
+        {{FalloInstalacion::Carpeta, FalloInstalacion::SinPermiso, "C:\\KVTSS", {}},
+         "Sin permiso para crear la carpeta C:\\KVTSS."},
+        {{FalloInstalacion::Carpeta, FalloInstalacion::Fallida, "/x/KVTSS", {}},
+         "No se pudo crear la carpeta /x/KVTSS."},
+        {{FalloInstalacion::Copia, FalloInstalacion::Falta, "Halvex.exe", {}},
+         "Falta Halvex.exe junto al instalador."},
+        {{FalloInstalacion::Copia, FalloInstalacion::SinPermiso, "Abisora.scr", "C:\\Windows\\System32"},
+         "Sin permiso para copiar Abisora.scr en C:\\Windows\\System32."},
+        {{FalloInstalacion::Copia, FalloInstalacion::Fallida, "Leeme.txt", "/x/KVTSS"},
+         "No se pudo copiar Leeme.txt en /x/KVTSS."},
+        {{FalloInstalacion::Activacion, FalloInstalacion::SinPermiso, "/bin/Abisora.scr", {}},
+         "Sin permiso para configurar el salvapantallas como activo."},
+        {{FalloInstalacion::Activacion, FalloInstalacion::Fallida, "/bin/Abisora.scr", {}},
+         "No se pudo configurar el salvapantallas como activo."},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(Texto_Fallo(caso.fallo), caso.texto);
+}
 
 TEST_F(Instalacion, InstallingAgainReplacesOlderCopies)
 {
@@ -123,7 +188,7 @@ TEST_F(Instalacion, InstallingAgainReplacesOlderCopies)
     Copiar_Programas();
     EXPECT_EQ(LeerArchivo(Instalado("Halvex.exe")), LeerArchivo(Origen() + "/Halvex.exe"));
     EXPECT_EQ(LeerArchivo(Instalado("Leeme.txt")), "Léame\n");
-    EXPECT_TRUE(ArchivosNoCopiados.isEmpty());
+    EXPECT_TRUE(FallosInstalacion.isEmpty());
 }
 
 // Links planted in the files folder under the names the installer writes: each is replaced by the

@@ -421,6 +421,23 @@ TEST_F(Dialogo, DownloadNowStartsTheDownloaderAndStoresNothing)
     EXPECT_EQ(Guardado(QStringLiteral("DLArchivos")), QString());
 }
 
+// The dialog tells the user to press the blue button: its face is drawn light blue whatever the
+// application's style (a platform's own style may draw every button alike).
+TEST_F(Dialogo, DownloadButtonFaceIsBlue)
+{
+    Abrir();
+    const QImage cara = dialogo->cmdBajarAhora->grab().toImage();
+    ASSERT_FALSE(cara.isNull());
+    int azules = 0;
+    for (int y = 0; y < cara.height(); ++y) {
+        for (int x = 0; x < cara.width(); ++x) {
+            const QColor c = cara.pixelColor(x, y);
+            azules += c.blue() > 230 && c.blue() - c.red() >= 15 && c.blue() - c.green() >= 15 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(azules, cara.width() * cara.height() / 3);
+}
+
 // --- The tesvo list ---
 
 TEST_F(Dialogo, ListsTheNamedTesvosInNumberOrder)
