@@ -3,7 +3,9 @@
 #
 #   muestra   the sample site, "/s /n" and "/s /a" from an empty files folder;
 #   generado  a generated site of N tesvos (999 unless given), "/s /n" from an empty files folder;
-#   lento     the sample site over a link that holds every response 50 ms, "/s /n" and "/s /a";
+#   lento     the sample site over a link that holds every response 50 ms, "/s /n" and "/s /a", beside
+#             wget fetching the files the run stored and beside wget asking for every address the
+#             run asked for (found or not);
 #   muerto    "/s /a" against a name that does not resolve and against a port that refuses (no peer:
 #             the wall time is the figure).
 #
@@ -13,12 +15,14 @@
 # wall time over wget's.
 #
 #   bench/descarga_sitio.sh [rounds] [tesvos of the generated site] [sets, "muestra generado" unless given]
+#
+# BIN names another folder of the programs (build/bin unless given), to measure an older build.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 rondas=${1:-3}
 generados=${2:-999}
 conjuntos=${3:-muestra generado}
-bin="$raiz/build/bin"
+bin="${BIN:-$raiz/build/bin}"
 trabajo=$(mktemp -d)
 servidores=()
 trap 'for s in "${servidores[@]}"; do kill "$s" 2>/dev/null || true; done; rm -rf "$trabajo"' EXIT
@@ -53,7 +57,8 @@ medir() {
     local registro=$1
     shift
     /usr/bin/time -f '%e %U %S %M' -o "$trabajo/tiempo" "$@" >/dev/null 2>&1 || true
-    awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$trabajo/tiempo" >>"$registro"
+    # The last line: a run that ends with a non-zero status has a line about it first.
+    tail -n 1 "$trabajo/tiempo" | awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' >>"$registro"
 }
 
 mediana() { # column $2 of file $1
@@ -84,6 +89,43 @@ caso_muerto() {
     awk -v n="$nombre" -v l="$linea" -v t="$(mediana "$reg" 1)" -v c="$(mediana "$reg" 2)" \
         -v m="$(mediana "$reg" 3)" 'BEGIN {
         printf "| %s \"%s\" | 0 | %.2f s, %.2f s CPU, %.1f MB | | | |\n", n, l, t, c, m / 1024
+    }'
+}
+
+# Over a link that holds every response $2 ms: Halvex.exe, then wget (one process, keep-alive) asking
+# for every address the run asked for, found or not, in the same order; each against a server of its
+# own on the same site.
+caso_pedidos() {
+    local nombre=$1 retardo=$2 linea=$3 r s
+    local regH="$trabajo/$nombre.halvex" regW="$trabajo/$nombre.wget"
+    : >"$regH"
+    : >"$regW"
+    for ((r = 1; r <= rondas; r++)); do
+        SERVIDOR_SITIO_PEDIDOS="$trabajo/pedidos" "$bin/servidor_sitio" "$raiz/sample/site" 0 "$retardo" \
+            >"$trabajo/url-pedidos" 2>/dev/null &
+        s=$!
+        for _ in $(seq 100); do [ -s "$trabajo/url-pedidos" ] && break; sleep 0.05; done
+        url=$(head -n 1 "$trabajo/url-pedidos")
+        d="$trabajo/$nombre-halvex$r"
+        halvex "$regH" "$url" "$linea"
+        kill "$s"
+        wait "$s" 2>/dev/null || true
+        rm -rf "$d"
+        "$bin/servidor_sitio" "$raiz/sample/site" 0 "$retardo" >"$trabajo/url-pedidos" 2>/dev/null &
+        s=$!
+        servidores+=("$s")
+        for _ in $(seq 100); do [ -s "$trabajo/url-pedidos" ] && break; sleep 0.05; done
+        url=$(head -n 1 "$trabajo/url-pedidos")
+        sed "s|^|$url|" "$trabajo/pedidos" >"$trabajo/lista"
+        medir "$regW" wget -q -x -nH -P "$trabajo/w" -i "$trabajo/lista"
+        kill "$s"
+        rm -rf "$trabajo/w"
+    done
+    local pedidos hT wT
+    pedidos=$(wc -l <"$trabajo/pedidos")
+    hT=$(mediana "$regH" 1) wT=$(mediana "$regW" 1)
+    awk -v n="$nombre" -v l="$linea" -v p="$pedidos" -v hT="$hT" -v wT="$wT" 'BEGIN {
+        printf "| %s \"%s\" | %d addresses | %.2f s | %.2f s | %.2f |\n", n, l, p, hT, wT, (wT > 0 ? hT / wT : 0)
     }'
 }
 
@@ -142,6 +184,11 @@ for conjunto in $conjuntos; do
         servir "$raiz/sample/site" "$trabajo/url-lento" 50
         caso "sample, 50 ms a response" "$url" "/s /n"
         caso "sample, 50 ms a response" "$url" "/s /a"
+        echo
+        echo "| site, run | asked for | Halvex.exe | wget, the same addresses | Halvex / wget |"
+        echo "|---|---|---|---|---|"
+        caso_pedidos "sample, 50 ms a response" 50 "/s /n"
+        caso_pedidos "sample, 50 ms a response" 50 "/s /a"
         ;;
     muerto)
         caso_muerto "name that does not resolve" "http://sitio.invalid" "/s /a"
