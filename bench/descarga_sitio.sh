@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# Measures Halvex.exe against wget and curl in one go, on sites served on 127.0.0.1:
+# Measures Halvex.exe against wget and curl in one go, on sites served on 127.0.0.1. The sets:
 #
-#   - the sample site, "/s /n" and "/s /a" from an empty files folder;
-#   - a generated site of N tesvos (999 unless given), "/s /n" from an empty files folder.
+#   muestra   the sample site, "/s /n" and "/s /a" from an empty files folder;
+#   generado  a generated site of N tesvos (999 unless given), "/s /n" from an empty files folder;
+#   lento     the sample site over a link that holds every response 50 ms, "/s /n" and "/s /a", beside
+#             wget fetching the files the run stored and beside wget asking for every address the
+#             run asked for (found or not);
+#   muerto    "/s /a" against a name that does not resolve and against a port that refuses (no peer:
+#             the wall time is the figure).
 #
 # After each Halvex.exe run, wget (one process, keep-alive) and curl (one process, one config) fetch
 # exactly the files that the run stored. Each figure is the median of the rounds: wall time, CPU time
 # (user + system) and peak memory (maximum resident set), from /usr/bin/time; the ratio is Halvex.exe's
 # wall time over wget's.
 #
-#   bench/descarga_sitio.sh [rounds] [tesvos of the generated site]
+#   bench/descarga_sitio.sh [rounds] [tesvos of the generated site] [sets, "muestra generado" unless given]
+#
+# BIN names another folder of the programs (build/bin unless given), to measure an older build.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 rondas=${1:-3}
 generados=${2:-999}
-bin="$raiz/build/bin"
+conjuntos=${3:-muestra generado}
+bin="${BIN:-$raiz/build/bin}"
 trabajo=$(mktemp -d)
 servidores=()
 trap 'for s in "${servidores[@]}"; do kill "$s" 2>/dev/null || true; done; rm -rf "$trabajo"' EXIT
@@ -35,10 +43,10 @@ generar() {
     done
 }
 
-# Serves a folder; its address is left in $url.
+# Serves a folder, each response held $3 ms (none unless given); its address is left in $url.
 servir() {
-    local sitio=$1 salida=$2
-    "$bin/servidor_sitio" "$sitio" >"$salida" 2>/dev/null &
+    local sitio=$1 salida=$2 retardo=${3:-0}
+    "$bin/servidor_sitio" "$sitio" 0 "$retardo" >"$salida" 2>/dev/null &
     servidores+=($!)
     for _ in $(seq 100); do [ -s "$salida" ] && break; sleep 0.05; done
     url=$(head -n 1 "$salida")
@@ -49,15 +57,80 @@ medir() {
     local registro=$1
     shift
     /usr/bin/time -f '%e %U %S %M' -o "$trabajo/tiempo" "$@" >/dev/null 2>&1 || true
-    awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$trabajo/tiempo" >>"$registro"
+    # The last line: a run that ends with a non-zero status has a line about it first.
+    tail -n 1 "$trabajo/tiempo" | awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' >>"$registro"
 }
 
 mediana() { # column $2 of file $1
     sort -g -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'
 }
 
+# Halvex.exe alone with its own files folder and settings folders: "$d" is left for the caller.
+halvex() {
+    local registro=$1 url=$2 linea=$3
+    mkdir -p "$d/cfg/KVT" "$d/maq" "$d/run"
+    chmod 700 "$d/run"
+    cp "$bin/Halvex.exe" "$d/"
+    printf '[General]\nSitioWeb=%s\n' "$url" >"$d/cfg/KVT/Abisora - Screen Saver.conf"
+    # shellcheck disable=SC2086
+    medir "$registro" env XDG_CONFIG_HOME="$d/cfg" XDG_CONFIG_DIRS="$d/maq" XDG_RUNTIME_DIR="$d/run" \
+        QT_QPA_PLATFORM=offscreen "$d/Halvex.exe" $linea
+}
+
+# A run against a site that cannot be reached: its wall time, CPU time and peak memory.
+caso_muerto() {
+    local nombre=$1 url=$2 linea=$3 r reg="$trabajo/$1.muerto"
+    : >"$reg"
+    for ((r = 1; r <= rondas; r++)); do
+        d="$trabajo/muerto$r"
+        halvex "$reg" "$url" "$linea"
+        rm -rf "$d"
+    done
+    awk -v n="$nombre" -v l="$linea" -v t="$(mediana "$reg" 1)" -v c="$(mediana "$reg" 2)" \
+        -v m="$(mediana "$reg" 3)" 'BEGIN {
+        printf "| %s \"%s\" | 0 | %.2f s, %.2f s CPU, %.1f MB | | | |\n", n, l, t, c, m / 1024
+    }'
+}
+
+# Over a link that holds every response $2 ms: Halvex.exe, then wget (one process, keep-alive) asking
+# for every address the run asked for, found or not, in the same order; each against a server of its
+# own on the same site.
+caso_pedidos() {
+    local nombre=$1 retardo=$2 linea=$3 r s
+    local regH="$trabajo/$nombre.halvex" regW="$trabajo/$nombre.wget"
+    : >"$regH"
+    : >"$regW"
+    for ((r = 1; r <= rondas; r++)); do
+        SERVIDOR_SITIO_PEDIDOS="$trabajo/pedidos" "$bin/servidor_sitio" "$raiz/sample/site" 0 "$retardo" \
+            >"$trabajo/url-pedidos" 2>/dev/null &
+        s=$!
+        for _ in $(seq 100); do [ -s "$trabajo/url-pedidos" ] && break; sleep 0.05; done
+        url=$(head -n 1 "$trabajo/url-pedidos")
+        d="$trabajo/$nombre-halvex$r"
+        halvex "$regH" "$url" "$linea"
+        kill "$s"
+        wait "$s" 2>/dev/null || true
+        rm -rf "$d"
+        "$bin/servidor_sitio" "$raiz/sample/site" 0 "$retardo" >"$trabajo/url-pedidos" 2>/dev/null &
+        s=$!
+        servidores+=("$s")
+        for _ in $(seq 100); do [ -s "$trabajo/url-pedidos" ] && break; sleep 0.05; done
+        url=$(head -n 1 "$trabajo/url-pedidos")
+        sed "s|^|$url|" "$trabajo/pedidos" >"$trabajo/lista"
+        medir "$regW" wget -q -x -nH -P "$trabajo/w" -i "$trabajo/lista"
+        kill "$s"
+        rm -rf "$trabajo/w"
+    done
+    local pedidos hT wT
+    pedidos=$(wc -l <"$trabajo/pedidos")
+    hT=$(mediana "$regH" 1) wT=$(mediana "$regW" 1)
+    awk -v n="$nombre" -v l="$linea" -v p="$pedidos" -v hT="$hT" -v wT="$wT" 'BEGIN {
+        printf "| %s \"%s\" | %d addresses | %.2f s | %.2f s | %.2f |\n", n, l, p, hT, wT, (wT > 0 ? hT / wT : 0)
+    }'
+}
+
 caso() {
-    local nombre=$1 url=$2 linea=$3 r d c w
+    local nombre=$1 url=$2 linea=$3 r c w
     local regH="$trabajo/$nombre.halvex" regW="$trabajo/$nombre.wget" regC="$trabajo/$nombre.curl"
     : >"$regH"
     : >"$regW"
@@ -65,13 +138,7 @@ caso() {
     for ((r = 1; r <= rondas; r++)); do
         # Halvex.exe: its own folder is the files folder; settings folders of its own.
         d="$trabajo/$nombre-halvex$r"
-        mkdir -p "$d/cfg/KVT" "$d/maq" "$d/run"
-        chmod 700 "$d/run"
-        cp "$bin/Halvex.exe" "$d/"
-        printf '[General]\nSitioWeb=%s\n' "$url" >"$d/cfg/KVT/Abisora - Screen Saver.conf"
-        # shellcheck disable=SC2086
-        medir "$regH" env XDG_CONFIG_HOME="$d/cfg" XDG_CONFIG_DIRS="$d/maq" XDG_RUNTIME_DIR="$d/run" \
-            QT_QPA_PLATFORM=offscreen "$d/Halvex.exe" $linea
+        halvex "$regH" "$url" "$linea"
         (cd "$d" && find htmtesvo fototesv -type f 2>/dev/null | sort) >"$trabajo/archivos"
 
         w="$trabajo/$nombre-wget$r"
@@ -101,9 +168,35 @@ echo "Median of $rondas rounds, $(nproc) cores; wall time, CPU (user + system), 
 echo
 echo "| site, run | files | Halvex.exe | wget, same files | curl, same files | Halvex / wget |"
 echo "|---|---|---|---|---|---|"
-servir "$raiz/sample/site" "$trabajo/url-muestra"
-caso "sample" "$url" "/s /n"
-caso "sample" "$url" "/s /a"
-generar "$trabajo/generado" "$generados"
-servir "$trabajo/generado" "$trabajo/url-generado"
-caso "generated $generados" "$url" "/s /n"
+for conjunto in $conjuntos; do
+    case $conjunto in
+    muestra)
+        servir "$raiz/sample/site" "$trabajo/url-muestra"
+        caso "sample" "$url" "/s /n"
+        caso "sample" "$url" "/s /a"
+        ;;
+    generado)
+        generar "$trabajo/generado" "$generados"
+        servir "$trabajo/generado" "$trabajo/url-generado"
+        caso "generated $generados" "$url" "/s /n"
+        ;;
+    lento)
+        servir "$raiz/sample/site" "$trabajo/url-lento" 50
+        caso "sample, 50 ms a response" "$url" "/s /n"
+        caso "sample, 50 ms a response" "$url" "/s /a"
+        echo
+        echo "| site, run | asked for | Halvex.exe | wget, the same addresses | Halvex / wget |"
+        echo "|---|---|---|---|---|"
+        caso_pedidos "sample, 50 ms a response" 50 "/s /n"
+        caso_pedidos "sample, 50 ms a response" 50 "/s /a"
+        ;;
+    muerto)
+        caso_muerto "name that does not resolve" "http://sitio.invalid" "/s /a"
+        # A port that refuses: one a server had a moment ago.
+        servir "$raiz/sample/site" "$trabajo/url-cerrado"
+        kill "${servidores[-1]}"
+        wait "${servidores[-1]}" 2>/dev/null || true
+        caso_muerto "port that refuses" "$url" "/s /a"
+        ;;
+    esac
+done

@@ -51,9 +51,7 @@ void Aplicar_Ajustes_Descarga()
     Fijar_Limite_Corrida(Valor_Entero("SegundosMaximosCorrida", 0, 7 * 86400, kSegundosMaximosCorrida));
     ajustes.usarProxy = Opciones.Proxy;
     ajustes.proxyNombre = Opciones.ProxyName;
-    // Read from the stored text, not the 16-bit field: proxy ports run up to 65535.
-    const double puerto = Val(Buscar_Valor(QStringLiteral("ProxyPort")));
-    ajustes.proxyPuerto = puerto >= 1 && puerto <= 65535 ? static_cast<int>(puerto) : 0;
+    ajustes.proxyPuerto = Opciones.ProxyPort >= 1 && Opciones.ProxyPort <= 65535 ? Opciones.ProxyPort : 0;
     platform::FijarAjustesDescarga(ajustes);
 }
 

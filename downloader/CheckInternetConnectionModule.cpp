@@ -22,6 +22,27 @@ namespace {
 
 RespuestasDelSitio registro;
 bool atenderEventos = true;
+
+// A run whose fetches keep failing before they reach the site (no name, no route, refused, no TLS
+// handshake) gives the site up: the later fetches of the run fail at once without going to the
+// network, so a run without a network ends in a moment instead of waiting for every name to fail.
+// A few failures in the run's first moments are passed over, as a connection that is just coming up
+// may give them; an answer of the site, even an error, keeps the run fetching.
+constexpr int kFallosParaRendirse = 3;
+constexpr qint64 kMsParaRendirse = 500;
+int fallosDeConexion = 0;
+qint64 inicioRegistro = 0;
+bool sitioInalcanzable = false;
+// Set from the section writer's thread too.
+std::atomic<bool> sinEspacio{false};
+
+void Anotar_Fallo_De_Conexion()
+{
+    ++fallosDeConexion;
+    if (registro.respuestas == 0 && fallosDeConexion >= kFallosParaRendirse &&
+        platform::TickCount() - inicioRegistro >= kMsParaRendirse)
+        sitioInalcanzable = true;
+}
 int limiteCorrida = 0;
 QDeadlineTimer finCorrida = QDeadlineTimer::Forever;
 
@@ -140,8 +161,14 @@ void Anotar_Resultado(platform::ResultadoDescarga resultado)
         ++registro.respuestas;
         break;
     case ResultadoDescarga::SinConexion:
+        ++registro.sinRespuesta;
+        Anotar_Fallo_De_Conexion();
+        break;
     case ResultadoDescarga::SinRespuesta:
         ++registro.sinRespuesta;
+        break;
+    case ResultadoDescarga::ErrorEscritura:
+        sinEspacio = true;
         break;
     default:
         break;
@@ -152,7 +179,8 @@ void Anotar_Resultado(platform::ResultadoDescarga resultado)
 
 bool Descargas_Juntas_Posibles()
 {
-    return !SoloRevisar && Conectado && platform::AjustesDescargaActuales().conexiones >= 2;
+    return !SoloRevisar && Conectado && !sitioInalcanzable && !sinEspacio &&
+           platform::AjustesDescargaActuales().conexiones >= 2;
 }
 
 std::vector<platform::ResultadoDescarga>
@@ -188,12 +216,23 @@ void Anotar_Pagina_Nueva()
 
 RespuestasDelSitio Registro_Sitio()
 {
-    return registro;
+    RespuestasDelSitio copia = registro;
+    copia.sinEspacio = sinEspacio;
+    return copia;
+}
+
+void Anotar_Falla_De_Escritura()
+{
+    sinEspacio = true;
 }
 
 void Empezar_Registro_Sitio()
 {
     registro = {};
+    fallosDeConexion = 0;
+    sitioInalcanzable = false;
+    sinEspacio = false;
+    inicioRegistro = platform::TickCount();
     platform::CancelarDescargas(false);
     finCorrida = limiteCorrida > 0 ? QDeadlineTimer(std::chrono::seconds(limiteCorrida))
                                    : QDeadlineTimer(QDeadlineTimer::Forever);
@@ -258,8 +297,9 @@ bool Bajar_Archivo(const QString& direccion, const QString& rutaLocal)
         Conectar_Si_Hace_Falta();
     Conectado = Esta_Conectado();
     const bool esNadador = rutaLocal.contains(QLatin1String("swimmer.gif"));
-    if (SoloRevisar || !Conectado) {
-        if (!SoloRevisar)
+    // Nothing more is fetched once the site has been given up or nothing more can be stored.
+    if (SoloRevisar || !Conectado || sitioInalcanzable || sinEspacio) {
+        if (!SoloRevisar && !sinEspacio)
             ++registro.sinRespuesta;
         return esNadador;
     }

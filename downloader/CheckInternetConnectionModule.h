@@ -40,15 +40,21 @@ void Colgar();
 // What the fetches of a run met at the site, for telling the user how the run ended.
 struct RespuestasDelSitio
 {
-    int obtenidos = 0;     // files fetched from the site
-    int paginasNuevas = 0; // tesvo pages among them
-    int respuestas = 0;    // fetches the site answered (with the file or with an error status)
-    int sinRespuesta = 0;  // fetches that reached no answer (no connection, silence, offline)
+    int obtenidos = 0;       // files fetched from the site
+    int paginasNuevas = 0;   // tesvo pages among them
+    int respuestas = 0;      // fetches the site answered (with the file or with an error status)
+    int sinRespuesta = 0;    // fetches that reached no answer (no connection, silence, offline)
+    bool sinEspacio = false; // a file or the catalogue could not be written into the files folder
 };
+// Records that something fetched or a catalogue write could not be stored: the run's later fetches
+// fail at once, and the run stops. Safe to call from any thread.
+void Anotar_Falla_De_Escritura();
 // Counts a tesvo page fetched with Bajar_Archivos_Juntos.
 void Anotar_Pagina_Nueva();
 // The record since the last call of Empezar_Registro_Sitio.
 RespuestasDelSitio Registro_Sitio();
+// Starts the record of a run. Once the run's first fetches have all failed before reaching the site
+// (see Bajar_Archivo), and after a failed write, the run's later fetches fail without going out.
 void Empezar_Registro_Sitio();
 
 // Ends every fetch of this run at once: the one in flight stops and leaves no file, later ones fail.

@@ -27,7 +27,8 @@ VistaOculta::~VistaOculta()
 void VistaOculta::Terminar_Programa()
 {
     terminado_ = true;
-    QCoreApplication::exit(0);
+    // The exit status tells whoever started the run how it went.
+    QCoreApplication::exit(static_cast<int>(Fin_Ultima_Corrida()));
 }
 
 void VistaOculta::Avisar_Tesvo_Sin_Nombre()

@@ -20,7 +20,7 @@ public:
     VistaOculta();
     ~VistaOculta() override;
 
-    // A hidden run always ends the program.
+    // A hidden run always ends the program, with the run's FinCorrida as its exit status.
     bool Cerrar_Al_Terminar() override { return true; }
     void Terminar_Programa() override;
     void Avisar_Tesvo_Sin_Nombre() override;

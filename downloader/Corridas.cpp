@@ -15,6 +15,7 @@ namespace {
 
 VistaDescarga vistaMuda;
 VistaDescarga* vistaActual = &vistaMuda;
+FinCorrida finUltimaCorrida = FinCorrida::Bien;
 
 const QString kPrefijo = QStringLiteral("tesvo");
 const QString kExtension = QStringLiteral("htm");
@@ -25,14 +26,15 @@ qint16 Leer_Principal(const QString& clave)
                                 Catalogo::Limite::Descargador);
 }
 
-void Grabar_Principal(const QString& clave, qint16 valor)
+bool Grabar_Principal(const QString& clave, qint16 valor)
 {
-    Grabar_Numero_Catalogo(Opciones.DirectorioArchivos, Catalogo::Principal, clave, valor);
+    return Grabar_Numero_Catalogo(Opciones.DirectorioArchivos, Catalogo::Principal, clave, valor);
 }
 
 void Grabar_Hoy(const QString& clave)
 {
-    Grabar_Fecha_Catalogo(Opciones.DirectorioArchivos, clave, platform::Hoy());
+    if (!Grabar_Fecha_Catalogo(Opciones.DirectorioArchivos, clave, platform::Hoy()))
+        Anotar_Falla_De_Escritura();
 }
 
 void Mostrar_Avance_Corrida(int n, int fin)
@@ -57,10 +59,29 @@ void Empezar_Corrida()
     Vista().Poner_Barra_Corrida(0);
 }
 
-void Terminar_Corrida()
+// How the run ended, from what its fetches and writes met.
+FinCorrida Fin_De_Corrida(const RespuestasDelSitio& sitio)
 {
+    if (sitio.sinEspacio)
+        return FinCorrida::SinEspacio;
+    if (sitio.respuestas == 0 && sitio.sinRespuesta > 0)
+        return FinCorrida::SinConexion;
+    return FinCorrida::Bien;
+}
+
+// Closes the run: a run that could not store what it fetched is remembered, so that the screen saver
+// does not start the next one before something has changed; any other end forgets it. A failed run
+// leaves a shown window open to say why.
+void Terminar_Corrida(FinCorrida fin)
+{
+    finUltimaCorrida = fin;
+    if (fin == FinCorrida::SinEspacio)
+        Anotar_Falta_De_Espacio(Opciones.DirectorioArchivos);
+    else
+        Borrar_Falta_De_Espacio();
     Colgar();
-    if (Cancelado || Vista().Cerrar_Al_Terminar())
+    const bool quedar = fin != FinCorrida::Bien && Vista().Quedar_Tras_Fallo();
+    if (Cancelado || (Vista().Cerrar_Al_Terminar() && !quedar))
         Vista().Terminar_Programa();
 }
 
@@ -76,13 +97,21 @@ void Fijar_Vista(VistaDescarga* vista)
     vistaActual = vista ? vista : &vistaMuda;
 }
 
-QString Texto_Fin_Corrida(int nuevos, bool sinConexion)
+FinCorrida Fin_Ultima_Corrida()
 {
+    return finUltimaCorrida;
+}
+
+QString Texto_Fin_Corrida(int nuevos, FinCorrida fin)
+{
+    if (fin == FinCorrida::SinEspacio)
+        return QStringLiteral("No hay espacio en el disco para guardar los tesvos");
     if (nuevos == 1)
         return QStringLiteral("1 tesvo nuevo");
     if (nuevos > 1)
         return QStringLiteral("%1 tesvos nuevos").arg(nuevos);
-    return sinConexion ? QStringLiteral("Sin conexión con el sitio") : QStringLiteral("No hay tesvos nuevos");
+    return fin == FinCorrida::SinConexion ? QStringLiteral("Sin conexión con el sitio")
+                                          : QStringLiteral("No hay tesvos nuevos");
 }
 
 QString Carpeta_Del_Grupo(qint16 n, bool segundoNombre)
@@ -131,7 +160,8 @@ void Bajar_Tesvos(ModoDescarga modo)
                 fin += 5;
             UltimoTesvo = numero;
         }
-        if (Cancelado)
+        // Once nothing more can be stored, fetching goes no further.
+        if (Cancelado || Registro_Sitio().sinEspacio)
             break;
         ++n;
     }
@@ -139,20 +169,22 @@ void Bajar_Tesvos(ModoDescarga modo)
     Grabar_Secciones_Aparte(false);
 
     // The closing keys go to the catalogue together: the count, then the last number and the date
-    // of a fruitful run, or the date of a fruitless one.
+    // of a fruitful run, or the date of a fruitless one. A run that could not store what it fetched
+    // ends as one that reached nothing.
     const QString hoy = Texto_Fecha(platform::Hoy());
     QList<QPair<QString, QString>> cierre{{Catalogo::Cant_de_Tesvos_Cacheados, QString::number(CantTesvos)}};
-    if (ultimoInicial < UltimoTesvo) {
+    if (ultimoInicial < UltimoTesvo && !Registro_Sitio().sinEspacio) {
         cierre.append({Catalogo::Ultimo_Tesvo_Cacheado, QString::number(UltimoTesvo)});
         cierre.append({Catalogo::Ultimo_DL_Exitoso, hoy});
     } else {
         cierre.append({Catalogo::Ultimo_DL_Inutil, hoy});
     }
-    Grabar_Claves_Catalogo(Opciones.DirectorioArchivos, Catalogo::Principal, cierre);
+    if (!Grabar_Claves_Catalogo(Opciones.DirectorioArchivos, Catalogo::Principal, cierre))
+        Anotar_Falla_De_Escritura();
     const RespuestasDelSitio sitio = Registro_Sitio();
-    Vista().Mostrar_Fin_Corrida(
-        Texto_Fin_Corrida(sitio.paginasNuevas, sitio.respuestas == 0 && sitio.sinRespuesta > 0));
-    Terminar_Corrida();
+    const FinCorrida resultado = Fin_De_Corrida(sitio);
+    Vista().Mostrar_Fin_Corrida(Texto_Fin_Corrida(sitio.paginasNuevas, resultado));
+    Terminar_Corrida(resultado);
 }
 
 void Bajar_Incompletos()
@@ -170,10 +202,15 @@ void Bajar_Incompletos()
         Mostrar_Avance_Corrida(n, b);
         if (faltan == QLatin1String("V"))
             Procesar_Tesvo(SitioWeb, Carpeta_Del_Grupo(numero, false), kPrefijo, kExtension, numero);
-        if (Cancelado)
+        if (Cancelado || Registro_Sitio().sinEspacio)
             break;
     }
-    Grabar_Principal(Catalogo::Cant_de_Tesvos_Cacheados, CantTesvos);
+    if (!Grabar_Principal(Catalogo::Cant_de_Tesvos_Cacheados, CantTesvos))
+        Anotar_Falla_De_Escritura();
+    const FinCorrida resultado = Fin_De_Corrida(Registro_Sitio());
+    // This run tells only why it failed.
+    if (resultado != FinCorrida::Bien)
+        Vista().Mostrar_Fin_Corrida(Texto_Fin_Corrida(0, resultado));
     Vista().Habilitar_Botones(true);
-    Terminar_Corrida();
+    Terminar_Corrida(resultado);
 }

@@ -24,13 +24,25 @@ public:
     virtual void Terminar_Programa() {}
     // Tells the user that a page has no usable title, and waits for the answer.
     virtual void Avisar_Tesvo_Sin_Nombre() {}
-    // Tells the user how the run ended: "N tesvos nuevos", "No hay tesvos nuevos" or "Sin conexión con
-    // el sitio".
+    // Tells the user how the run ended: "N tesvos nuevos", "No hay tesvos nuevos", "Sin conexión con
+    // el sitio" or "No hay espacio en el disco para guardar los tesvos".
     virtual void Mostrar_Fin_Corrida(const QString& texto) { (void)texto; }
+    // True when a run that failed (see FinCorrida) leaves the view open to say so, whatever
+    // Cerrar_Al_Terminar says; a view nobody sees ends all the same.
+    virtual bool Quedar_Tras_Fallo() { return false; }
 };
 
-// How a run that fetched `nuevos` tesvo pages ended, given whether the site answered any fetch.
-QString Texto_Fin_Corrida(int nuevos, bool sinConexion);
+// How the last run ended; a hidden run ends the program with this as its exit status.
+enum class FinCorrida
+{
+    Bien = 0,        // the site answered, and what came was stored
+    SinConexion = 1, // no fetch reached the site
+    SinEspacio = 2   // something fetched, or the catalogue, could not be written into the files folder
+};
+FinCorrida Fin_Ultima_Corrida();
+
+// How a run that fetched `nuevos` tesvo pages ended.
+QString Texto_Fin_Corrida(int nuevos, FinCorrida fin);
 
 // The view that runs and harvests report to; never null.
 VistaDescarga& Vista();

@@ -120,10 +120,14 @@ bool seccionesAparte = false;
 void Grabar_Seccion(const QString& carpeta, const QString& seccion,
                     const QList<QPair<QString, QString>>& claves)
 {
+    auto grabar = [carpeta, seccion, claves] {
+        if (!Grabar_Claves_Catalogo(carpeta, seccion, claves))
+            Anotar_Falla_De_Escritura();
+    };
     if (seccionesAparte)
-        escritor.Encargar([carpeta, seccion, claves] { Grabar_Claves_Catalogo(carpeta, seccion, claves); });
+        escritor.Encargar(grabar);
     else
-        Grabar_Claves_Catalogo(carpeta, seccion, claves);
+        grabar();
 }
 
 // Progress of the page: k steps done of k + 1.

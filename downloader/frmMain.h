@@ -71,6 +71,7 @@ public:
     void Terminar_Programa() override;
     void Avisar_Tesvo_Sin_Nombre() override;
     void Mostrar_Fin_Corrida(const QString& texto) override;
+    bool Quedar_Tras_Fallo() override { return true; }
 
 protected:
     void closeEvent(QCloseEvent* evento) override;

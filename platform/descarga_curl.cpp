@@ -134,6 +134,8 @@ ResultadoDescarga Clasificar(CURLcode codigo, const Destino& destino)
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
         return ResultadoDescarga::SinConexion;
     case CURLE_OPERATION_TIMEDOUT:
         return destino.recibidos > 0 ? ResultadoDescarga::Lenta : ResultadoDescarga::SinRespuesta;
@@ -148,7 +150,7 @@ ResultadoDescarga Clasificar(CURLcode codigo, const Destino& destino)
     case CURLE_WRITE_ERROR:
         if (destino.excedido)
             return ResultadoDescarga::DemasiadoGrande;
-        return ResultadoDescarga::ErrorArchivo;
+        return ResultadoDescarga::ErrorEscritura;
     default:
         return ResultadoDescarga::Otro;
     }
@@ -188,9 +190,13 @@ std::unique_ptr<Transferencia> Preparar(const PedidoDescarga& pedido, const Ajus
         t->resultado = ResultadoDescarga::Cancelada;
         return t;
     }
-    t->temporal = AbrirArchivoDescarga(a.carpetaRaiz, info.absolutePath(), nombre);
-    if (!t->temporal)
+    bool sinEscritura = false;
+    t->temporal = AbrirArchivoDescarga(a.carpetaRaiz, info.absolutePath(), nombre, sinEscritura);
+    if (!t->temporal) {
+        if (sinEscritura)
+            t->resultado = ResultadoDescarga::ErrorEscritura;
         return t;
+    }
     t->destino.archivo = t->temporal.get();
     t->destino.limite = a.tamanoMaximo;
     t->resultado = ResultadoDescarga::Completa;
@@ -239,7 +245,7 @@ void Transferir(CURLM* m, std::vector<std::unique_ptr<Transferencia>>& transfere
                 t.resultado = ResultadoDescarga::ErrorServidor;
         }
         if (t.resultado == ResultadoDescarga::Completa && !t.temporal->Confirmar())
-            t.resultado = ResultadoDescarga::ErrorArchivo;
+            t.resultado = ResultadoDescarga::ErrorEscritura;
         t.temporal->Descartar();
         curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, nullptr);
         DevolverManejador(t.curl);

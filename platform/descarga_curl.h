@@ -29,9 +29,10 @@ public:
 
 // Opens the temporary file for `nombre` in the folder `carpeta` (an absolute path). With a non-empty
 // `carpetaRaiz` the folder must lie inside it, reached without links, and a `nombre` that is already
-// anything but a regular file is refused. Null when the file cannot be opened.
+// anything but a regular file is refused. Null when the file cannot be opened; `sinEscritura` is then
+// true when the folder was acceptable but no file could be made in it (a full disk, a read-only folder).
 std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz, const QString& carpeta,
-                                                      const QString& nombre);
+                                                      const QString& nombre, bool& sinEscritura);
 
 // True when `host` names this machine (localhost or a loopback address).
 bool EsEsteEquipo(const QString& host);

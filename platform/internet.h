@@ -31,13 +31,16 @@ enum class ResultadoDescarga
 {
     Completa,        // the file is in place, complete
     NoPermitida,     // the address is not an http or https address, or the local path is unusable
-    SinConexion,     // no connection to the server (name not resolved, refused, connect time-out)
+    SinConexion,     // no connection to the server (name not resolved, refused, unreachable, no TLS
+                     // handshake)
     SinRespuesta,    // the server stopped sending for longer than the stall time-out
     ErrorServidor,   // the server answered with an error status (404, 500, ...)
     Incompleta,      // the body ended before its announced length, or the transfer broke off
     DemasiadoGrande, // the body grew past the size limit
-    ErrorArchivo,    // the local file could not be written or put in place, or lies outside the
-                     // folder it must stay in
+    ErrorArchivo,    // the local file lies outside the folder it must stay in, or its name is a link
+                     // or anything but a regular file
+    ErrorEscritura,  // the local file could not be made, written or put in place (a full disk, a
+                     // read-only folder, a write error)
     Lenta,           // the body came slower than the floor rate, or took longer than the ceiling
     Cancelada,       // CancelarDescargas stopped it
     Otro             // any other failure of the transfer

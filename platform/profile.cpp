@@ -6,8 +6,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -69,24 +71,24 @@ struct Linea
     qsizetype siguiente;
 };
 
-std::vector<Linea> PartirLineas(const QByteArray& datos)
+// The line that starts at `inicio` (before the end of `datos`). A line ends at "\r\n", "\r" or "\n".
+Linea LineaDesde(QByteArrayView datos, qsizetype inicio)
 {
-    std::vector<Linea> lineas;
     const qsizetype n = datos.size();
-    qsizetype i = 0;
-    while (i < n) {
-        qsizetype j = i;
-        while (j < n && datos[j] != '\r' && datos[j] != '\n')
-            ++j;
-        qsizetype k = j;
-        if (k < n && datos[k] == '\r')
-            ++k;
-        if (k < n && datos[k] == '\n' && (k == j || datos[k - 1] == '\r'))
-            ++k;
-        lineas.push_back({i, j, k});
-        i = k;
-    }
-    return lineas;
+    qsizetype j = inicio;
+    while (j < n && datos[j] != '\r' && datos[j] != '\n')
+        ++j;
+    qsizetype k = j;
+    if (k < n && datos[k] == '\r')
+        ++k;
+    if (k < n && datos[k] == '\n' && (k == j || datos[k - 1] == '\r'))
+        ++k;
+    return {inicio, j, k};
+}
+
+QByteArrayView TextoDe(QByteArrayView datos, const Linea& l)
+{
+    return datos.sliced(l.inicio, l.fin - l.inicio);
 }
 
 enum class Tipo
@@ -122,32 +124,98 @@ LineaLeida Leer(QByteArrayView linea)
     return leida;
 }
 
-// The parse of one file: for each section (by its folded name, first occurrence only), its keys.
-using Claves = QHash<QByteArray, QByteArray>;
-using Analisis = QHash<QByteArray, Claves>;
-
-Analisis Analizar(const QByteArray& datos)
+// A hash of a name as Nombre folds it, made without building the folded name.
+quint32 HashDeNombre(QByteArrayView nombre)
 {
-    Analisis analisis;
-    Claves* actual = nullptr;
-    for (const Linea& l : PartirLineas(datos)) {
-        const LineaLeida leida = Leer(QByteArrayView(datos).sliced(l.inicio, l.fin - l.inicio));
-        if (leida.tipo == Tipo::Seccion) {
-            const QByteArray nombre = Nombre(leida.nombre);
-            actual = analisis.contains(nombre) ? nullptr : &analisis[nombre];
-        } else if (leida.tipo == Tipo::Clave && actual) {
-            const QByteArray clave = Nombre(leida.nombre);
-            if (!actual->contains(clave))
-                actual->insert(clave, leida.valor.toByteArray());
-        }
+    quint32 h = 2166136261u;
+    for (const char c : Recortar(nombre)) {
+        h ^= static_cast<unsigned char>(Plegar(c));
+        h *= 16777619u;
     }
-    return analisis;
+    return h;
 }
+
+// True when `nombre` names what `plegado` (a name as Nombre gives it) names.
+bool MismoNombre(QByteArrayView nombre, QByteArrayView plegado)
+{
+    const QByteArrayView recortado = Recortar(nombre);
+    if (recortado.size() != plegado.size())
+        return false;
+    for (qsizetype i = 0; i < recortado.size(); ++i)
+        if (Plegar(recortado[i]) != plegado[i])
+            return false;
+    return true;
+}
+
+// Where one section lies in the file: its "[name]" line, then its body up to the next section line.
+struct Seccion
+{
+    quint32 hash;   // of its folded name
+    quint32 linea;  // start of the section line
+    quint32 cuerpo; // start of the line after it
+    quint32 fin;    // start of the next section line, or the end of the file
+};
+
+// The parse of one file: its bytes and where each section lies, ordered by the hash of the name and
+// then by place, so that the first of the sections of a name is found first. Keys are looked up by
+// reading the section's few lines when asked; the parse thus costs little beyond the file itself,
+// however many sections the file has.
+struct Analisis
+{
+    QByteArray datos;
+    std::vector<Seccion> secciones;
+
+    explicit Analisis(QByteArray bytes) : datos(std::move(bytes))
+    {
+        const QByteArrayView vista(datos);
+        for (qsizetype i = 0; i < vista.size();) {
+            const Linea l = LineaDesde(vista, i);
+            const LineaLeida leida = Leer(TextoDe(vista, l));
+            if (leida.tipo == Tipo::Seccion) {
+                if (!secciones.empty())
+                    secciones.back().fin = static_cast<quint32>(l.inicio);
+                secciones.push_back({HashDeNombre(leida.nombre), static_cast<quint32>(l.inicio),
+                                     static_cast<quint32>(l.siguiente), static_cast<quint32>(vista.size())});
+            }
+            i = l.siguiente;
+        }
+        secciones.shrink_to_fit();
+        std::sort(secciones.begin(), secciones.end(), [](const Seccion& a, const Seccion& b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.linea < b.linea;
+        });
+    }
+
+    // The first section of the folded name `plegado`, or null.
+    const Seccion* Buscar(const QByteArray& plegado) const
+    {
+        const quint32 h = HashDeNombre(plegado);
+        auto it = std::lower_bound(secciones.begin(), secciones.end(), h,
+                                   [](const Seccion& s, quint32 valor) { return s.hash < valor; });
+        const QByteArrayView vista(datos);
+        for (; it != secciones.end() && it->hash == h; ++it)
+            if (MismoNombre(Leer(TextoDe(vista, LineaDesde(vista, it->linea))).nombre, plegado))
+                return &*it;
+        return nullptr;
+    }
+
+    // The line of the first key of the folded name `plegado` in the section, or none.
+    std::optional<Linea> LineaDeClave(const Seccion& seccion, const QByteArray& plegado) const
+    {
+        const QByteArrayView vista(datos);
+        for (qsizetype i = seccion.cuerpo; i < qsizetype(seccion.fin);) {
+            const Linea l = LineaDesde(vista, i);
+            const LineaLeida leida = Leer(TextoDe(vista, l));
+            if (leida.tipo == Tipo::Clave && MismoNombre(leida.nombre, plegado))
+                return l;
+            i = l.siguiente;
+        }
+        return std::nullopt;
+    }
+};
 
 struct Guardado
 {
     perfil::Firma firma;
-    QByteArray datos;
     std::shared_ptr<const Analisis> analisis;
     // File times move in ticks of the coarse clock, so a program that rewrites the file in place within
     // the tick in which it was read leaves the signature unchanged. A parse is trusted on the signature
@@ -169,18 +237,19 @@ void Guardar(const QString& ruta, Guardado guardado)
 
 // The parse of `datos`, read from `ruta` with signature `firma`: the kept one when the bytes are the
 // same, otherwise a new one, which is kept. Called with the cache locked.
-std::shared_ptr<const Analisis> AnalisisDe(const QString& ruta, const QByteArray& datos,
-                                           const perfil::Firma& firma)
+std::shared_ptr<const Analisis> AnalisisDe(const QString& ruta, QByteArray datos, const perfil::Firma& firma)
 {
     const bool fiable = perfil::CambioEnTickAnterior(firma);
     const auto guardado = cache.find(ruta);
-    if (guardado != cache.end() && guardado->datos == datos) {
+    if (guardado != cache.end() && guardado->analisis->datos == datos) {
         guardado->firma = firma;
         guardado->fiable = fiable;
         return guardado->analisis;
     }
-    auto analisis = std::make_shared<const Analisis>(Analizar(datos));
-    Guardar(ruta, {firma, datos, analisis, fiable});
+    // The old parse goes before the new one is made, so that the two are never held together.
+    cache.remove(ruta);
+    auto analisis = std::make_shared<const Analisis>(std::move(datos));
+    Guardar(ruta, {firma, analisis, fiable});
     return analisis;
 }
 
@@ -202,7 +271,7 @@ std::shared_ptr<const Analisis> AnalisisActual(const QString& ruta)
         cache.remove(ruta);
         return nullptr;
     }
-    return AnalisisDe(ruta, datos, firma);
+    return AnalisisDe(ruta, std::move(datos), firma);
 }
 
 QByteArray QuitarComillas(const QByteArray& valor)
@@ -227,43 +296,45 @@ bool NombreValido(QByteArrayView nombre, char prohibido)
            !nombre.contains(prohibido);
 }
 
-// The file's bytes with the key set: the rest of the file is copied unchanged.
-QByteArray ConClave(const QByteArray& datos, const QByteArray& seccion, const QByteArray& clave,
+// The file's bytes with `linea` put in place of the line from `desde` to `hasta`.
+QByteArray Empalmar(QByteArrayView datos, qsizetype desde, qsizetype hasta, QByteArrayView linea)
+{
+    QByteArray nuevo;
+    nuevo.reserve(datos.size() - (hasta - desde) + linea.size());
+    nuevo.append(datos.first(desde)).append(linea).append(datos.sliced(hasta));
+    return nuevo;
+}
+
+// The file's bytes with the key set: the rest of the file is copied unchanged. `analisis` is the
+// parse of `datos`.
+QByteArray ConClave(const Analisis& analisis, const QByteArray& seccion, const QByteArray& clave,
                     const QByteArray& linea)
 {
-    const QByteArray nombreSeccion = Nombre(seccion);
-    const QByteArray nombreClave = Nombre(clave);
-    const std::vector<Linea> lineas = PartirLineas(datos);
+    const QByteArray& datos = analisis.datos;
     const QByteArrayView vista(datos);
-
-    std::size_t s = 0;
-    for (; s < lineas.size(); ++s) {
-        const LineaLeida leida = Leer(vista.sliced(lineas[s].inicio, lineas[s].fin - lineas[s].inicio));
-        if (leida.tipo == Tipo::Seccion && Nombre(leida.nombre) == nombreSeccion)
-            break;
-    }
-    if (s == lineas.size()) {
-        QByteArray nuevo = datos;
+    const Seccion* s = analisis.Buscar(Nombre(seccion));
+    if (!s) {
+        QByteArray nuevo;
+        nuevo.reserve(datos.size() + seccion.size() + linea.size() + 8);
+        nuevo.append(datos);
         if (!nuevo.isEmpty() && !nuevo.endsWith('\n') && !nuevo.endsWith('\r'))
             nuevo += "\r\n";
-        return nuevo + '[' + seccion + "]\r\n" + linea + "\r\n";
+        return nuevo.append('[').append(seccion).append("]\r\n").append(linea).append("\r\n");
     }
+    if (const std::optional<Linea> l = analisis.LineaDeClave(*s, Nombre(clave)))
+        return Empalmar(vista, l->inicio, l->fin, linea);
 
-    std::size_t ultima = s; // the last line of the section that is not blank
-    for (std::size_t i = s + 1; i < lineas.size(); ++i) {
-        const QByteArrayView texto = vista.sliced(lineas[i].inicio, lineas[i].fin - lineas[i].inicio);
-        const LineaLeida leida = Leer(texto);
-        if (leida.tipo == Tipo::Seccion)
-            break;
-        if (leida.tipo == Tipo::Clave && Nombre(leida.nombre) == nombreClave)
-            return datos.first(lineas[i].inicio) + linea + datos.sliced(lineas[i].fin);
-        if (!Recortar(texto).isEmpty())
-            ultima = i;
+    // After the last line of the section that is not blank.
+    Linea ultima = LineaDesde(vista, s->linea);
+    for (qsizetype i = ultima.siguiente; i < qsizetype(s->fin);) {
+        const Linea l = LineaDesde(vista, i);
+        if (!Recortar(TextoDe(vista, l)).isEmpty())
+            ultima = l;
+        i = l.siguiente;
     }
-    const Linea& l = lineas[ultima];
-    if (l.siguiente == l.fin) // the file ends without a line end
-        return datos.first(l.fin) + "\r\n" + linea + "\r\n" + datos.sliced(l.siguiente);
-    return datos.first(l.siguiente) + linea + "\r\n" + datos.sliced(l.siguiente);
+    if (ultima.siguiente == ultima.fin) // the file ends without a line end
+        return Empalmar(vista, ultima.fin, ultima.fin, "\r\n" + linea + "\r\n");
+    return Empalmar(vista, ultima.siguiente, ultima.siguiente, linea + "\r\n");
 }
 
 // The key's line as it is written, or a null array when a name could not be written as a name. A line
@@ -292,55 +363,57 @@ bool ClavesDistintas(const std::vector<ClaveNueva>& claves)
     return nombres.size() == qsizetype(claves.size());
 }
 
-// Sets the keys of one section in the file and in its parse together, so the parse after a write is
-// the one the new file would give without reading it again.
+// Sets the keys of one section in the file, and keeps the parse of the new file, so that the next
+// read does not read it again.
 bool Grabar(const QByteArray& seccion, const std::vector<ClaveNueva>& claves, const QString& archivo)
 {
     const QString ruta = RutaLocal(archivo);
     std::lock_guard bloqueo(mutexCache);
-    QByteArray datos;
+    QByteArray leidos;
     perfil::Firma firma;
-    std::shared_ptr<const Analisis> anterior;
-    switch (perfil::LeerArchivoRegular(ruta, datos, firma)) {
+    std::shared_ptr<const Analisis> analisis;
+    switch (perfil::LeerArchivoRegular(ruta, leidos, firma)) {
     case perfil::Estado::Leido:
-        anterior = AnalisisDe(ruta, datos, firma);
+        analisis = AnalisisDe(ruta, std::move(leidos), firma);
         break;
     case perfil::Estado::Ausente:
-        anterior = std::make_shared<const Analisis>();
+        analisis = std::make_shared<const Analisis>(QByteArray());
         break;
     case perfil::Estado::Rechazado:
         // Not a regular file of ours (a link, a pipe, a device, a folder): it is left as it is.
         cache.remove(ruta);
         return false;
     }
+    // Only the parse of the file written is kept: while the new bytes are made, the old ones are held
+    // once, here.
+    cache.remove(ruta);
 
-    Analisis analisis = *anterior;
-    const QByteArray nombreSeccion = Nombre(seccion);
-    if (!analisis.contains(nombreSeccion) && ClavesDistintas(claves)) {
+    QByteArray datos;
+    if (!analisis->Buscar(Nombre(seccion)) && ClavesDistintas(claves)) {
         // A new section goes at the end as a whole, as key after key would put it, in one pass.
+        qsizetype largo = analisis->datos.size() + seccion.size() + 6;
+        for (const ClaveNueva& c : claves)
+            largo += c.linea.size() + 2;
+        datos.reserve(largo);
+        datos.append(analisis->datos);
         if (!datos.isEmpty() && !datos.endsWith('\n') && !datos.endsWith('\r'))
             datos += "\r\n";
-        datos += '[' + seccion + "]\r\n";
+        datos.append('[').append(seccion).append("]\r\n");
         for (const ClaveNueva& c : claves)
-            datos += c.linea + "\r\n";
+            datos.append(c.linea).append("\r\n");
     } else {
-        for (const ClaveNueva& c : claves)
-            datos = ConClave(datos, seccion, c.clave, c.linea);
+        for (const ClaveNueva& c : claves) {
+            datos = ConClave(*analisis, seccion, c.clave, c.linea);
+            analisis = std::make_shared<const Analisis>(std::move(datos));
+        }
+        datos = analisis->datos;
     }
-    Claves& enSeccion = analisis[nombreSeccion];
-    for (const ClaveNueva& c : claves) {
-        const QByteArrayView linea(c.linea);
-        enSeccion.insert(Nombre(c.clave), Recortar(linea.sliced(linea.indexOf('=') + 1)).toByteArray());
-    }
-    if (datos.size() > perfil::kTamanoMaximo || !perfil::ReemplazarArchivo(ruta, datos)) {
-        cache.remove(ruta);
+    analisis.reset();
+    if (datos.size() > perfil::kTamanoMaximo || !perfil::ReemplazarArchivo(ruta, datos))
         return false;
-    }
     // The new file is compared byte for byte on its next read, as its change lies in the current tick.
     if (perfil::FirmaDe(ruta, firma))
-        Guardar(ruta, {firma, datos, std::make_shared<const Analisis>(std::move(analisis)), false});
-    else
-        cache.remove(ruta);
+        Guardar(ruta, {firma, std::make_shared<const Analisis>(std::move(datos)), false});
     return true;
 }
 
@@ -350,11 +423,10 @@ QByteArray GetPrivateProfileStringA(const QByteArray& seccion, const QByteArray&
                                     const QByteArray& porDefecto, int tamano, const QString& archivo)
 {
     if (const auto analisis = AnalisisActual(RutaLocal(archivo))) {
-        const auto s = analisis->constFind(Nombre(seccion));
-        if (s != analisis->constEnd()) {
-            const auto valor = s->constFind(Nombre(clave));
-            if (valor != s->constEnd())
-                return Cortar(QuitarComillas(*valor), tamano);
+        if (const Seccion* s = analisis->Buscar(Nombre(seccion))) {
+            const QByteArrayView vista(analisis->datos);
+            if (const std::optional<Linea> l = analisis->LineaDeClave(*s, Nombre(clave)))
+                return Cortar(QuitarComillas(Leer(TextoDe(vista, *l)).valor.toByteArray()), tamano);
         }
     }
     QByteArray defecto = porDefecto;

@@ -8,7 +8,8 @@
 // Every write replaces the file as a whole (write to a new file beside it, then rename), so that a
 // reader in another process never sees half a file. Reads are served from a parse of the file that is
 // kept until the file changes on disk, so reading many keys does not re-read the file for each key; a
-// write updates that parse instead of parsing the new file again.
+// write keeps the parse of the file it wrote. The parse is the file's bytes and the place of each
+// section, so reading a file costs little more memory than its size, however many sections it holds.
 //
 // Only a regular file of at most 16 MB is a profile file: a symbolic link, a folder, a pipe or a device
 // under the name reads as no file and is never written through, nor replaced.

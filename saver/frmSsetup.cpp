@@ -577,7 +577,7 @@ void frmSsetup::cmdOK_Click()
     Opciones.AgrandarFotos = chkAgrandarFotos->isChecked();
     Opciones.DLArchivos = ChkBajarTesvos->isChecked();
     Opciones.Proxy = chkUseProxy->isChecked();
-    Opciones.ProxyPort = Acotar<qint16>(Val(txtProxyPort->text()));
+    Opciones.ProxyPort = Puerto_Proxy(Val(txtProxyPort->text()));
     Opciones.ProxyName = txtProxyServer->text();
     Grabar_Opciones(Ambito::Usuario);
     Grabar_Opciones_Conexion(Ambito::Usuario);

@@ -109,7 +109,10 @@ bool Toca_Descargar()
     const QDate hoy = platform::Hoy();
     const QDate inutil = Leer_Fecha_Catalogo(Opciones.DirectorioArchivos, Catalogo::Ultimo_DL_Inutil);
     const QDate exitoso = Leer_Fecha_Catalogo(Opciones.DirectorioArchivos, Catalogo::Ultimo_DL_Exitoso);
-    return inutil.addDays(2) <= hoy && Opciones.DLArchivos && exitoso <= hoy;
+    // A run that could not store what it fetched is not repeated before the next day, or before the
+    // disk has more room than it had then.
+    return inutil.addDays(2) <= hoy && Opciones.DLArchivos && exitoso <= hoy &&
+           !Falta_De_Espacio_Vigente(Opciones.DirectorioArchivos);
 }
 
 void Iniciar_Descargador()

@@ -46,7 +46,7 @@ void Cargar_Catalogo();
 
 // The downloader check: true when the two download dates of the catalogue and DLArchivos allow
 // starting the downloader today (a fruitless run at least two days old, a successful one not in the
-// future).
+// future), unless the last run could not store what it fetched and nothing has changed since.
 bool Toca_Descargar();
 // Starts the downloader of the files folder in the background ("/s /n"), with the files folder as its
 // working folder. The result is not looked at.

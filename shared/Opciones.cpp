@@ -2,9 +2,11 @@
 
 #include "platform/system.h"
 #include "shared/CarpetaPorUsuario.h"
+#include "shared/Catalogo.h"
 #include "shared/Numeros.h"
 
 #include <QDir>
+#include <QStorageInfo>
 
 #include <algorithm>
 
@@ -22,7 +24,54 @@ template <typename T> T Numero(const QString& nombre)
     return Acotar<T>(Val(Buscar_Valor(nombre)));
 }
 
+const QString kSinEspacio = QStringLiteral("DL_SinEspacio");
+
+// Free space grows "enough" to try again once it holds at least this much more than at the failure.
+constexpr qint64 kEspacioNuevoMinimo = 1024 * 1024;
+
+qint64 Espacio_Libre(const QString& carpeta)
+{
+    const QStorageInfo disco(platform::RutaLocal(carpeta));
+    return disco.isValid() ? disco.bytesAvailable() : -1;
+}
+
 } // namespace
+
+void Anotar_Falta_De_Espacio(const QString& carpetaArchivos)
+{
+    Grabar_Registro(Ambito::Usuario, kClaveAbisora, kSinEspacio,
+                    Texto_Fecha(platform::Hoy()) + QLatin1Char(' ') +
+                        QString::number(std::max<qint64>(0, Espacio_Libre(carpetaArchivos))));
+}
+
+void Borrar_Falta_De_Espacio()
+{
+    QString texto;
+    Leer_Registro(Ambito::Usuario, kClaveAbisora, kSinEspacio, texto);
+    if (!texto.trimmed().isEmpty())
+        Grabar_Registro(Ambito::Usuario, kClaveAbisora, kSinEspacio, QString());
+}
+
+bool Falta_De_Espacio_Vigente(const QString& carpetaArchivos)
+{
+    QString texto;
+    Leer_Registro(Ambito::Usuario, kClaveAbisora, kSinEspacio, texto);
+    const QStringList partes = texto.simplified().split(QLatin1Char(' '));
+    if (partes.size() != 2 || Fecha_De_Texto(partes[0]) != platform::Hoy())
+        return false;
+    bool numero = false;
+    const qint64 libreEntonces = partes[1].toLongLong(&numero);
+    return numero && Espacio_Libre(carpetaArchivos) < libreEntonces + kEspacioNuevoMinimo;
+}
+
+int Puerto_Proxy(double numero)
+{
+    const double redondeado = Redondear(numero);
+    if (redondeado >= 1 && redondeado <= 65535)
+        return static_cast<int>(redondeado);
+    const qint16 corto = Acotar<qint16>(numero);
+    return corto < 0 ? corto + 65536 : corto;
+}
 
 QString Buscar_Valor(const QString& nombre)
 {
@@ -101,7 +150,7 @@ void Grabar_Opciones(Ambito ambito)
 void Cargar_Opciones_Conexion()
 {
     Opciones.ProxyName = Buscar_Valor(QStringLiteral("ProxyName")).trimmed();
-    Opciones.ProxyPort = Numero<qint16>(QStringLiteral("ProxyPort"));
+    Opciones.ProxyPort = Puerto_Proxy(Val(Buscar_Valor(QStringLiteral("ProxyPort"))));
     Opciones.Proxy = Es_TRUE(Buscar_Valor(QStringLiteral("Proxy")));
     Opciones.DLArchivos = Es_TRUE_O_Ausente(Buscar_Valor(QStringLiteral("DLArchivos")));
     Opciones.Conectarse_a_Internet = Numero<qint16>(QStringLiteral("Conectarse_a_Internet"));

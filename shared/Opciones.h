@@ -26,7 +26,8 @@ struct RegistroOpciones
     qint16 TesvoActual = 0;
     // Connection settings, shared by the screen saver and the downloader.
     QString ProxyName;
-    qint16 ProxyPort = 0;
+    // 1 to 65535 for a usable port; anything else is what the number rule made of the stored text.
+    int ProxyPort = 0;
     bool Proxy = false;
     bool DLArchivos = true;
     qint16 Conectarse_a_Internet = 0;
@@ -54,6 +55,19 @@ void Cargar_Directorio_Archivos();
 // Stores `Opciones.DirectorioArchivos`, with the system's separators, in the machine scope; when that
 // scope cannot be written (an installation by an ordinary user), in the user's scope instead.
 void Grabar_Directorio_Archivos();
+
+// A proxy port from a number read from text: 1 to 65535 as they are, and a negative number that an
+// older version wrote for a port above 32767 (stored as a signed 16-bit number) as that port; any other
+// number is narrowed to 16 bits as every stored number is.
+int Puerto_Proxy(double numero);
+
+// The memo of a download run that could not store what it fetched (a full disk, a write error): the day
+// and the free space then on the files folder's disk, in the user's setting "DL_SinEspacio". While it
+// stands, the same day and no more free space than then, the screen saver starts no run; the next run
+// that ends otherwise clears it.
+void Anotar_Falta_De_Espacio(const QString& carpetaArchivos);
+void Borrar_Falta_De_Espacio();
+bool Falta_De_Espacio_Vigente(const QString& carpetaArchivos);
 
 // Looks a value up in the user scope, then, when that gives empty text, in the machine scope.
 QString Buscar_Valor(const QString& nombre);

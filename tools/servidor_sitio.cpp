@@ -3,7 +3,9 @@
 //
 //   servidor_sitio <folder> [port] [delay of each response in ms] [drip: <bytes>/<pause in ms>]
 //
-// With a drip pace every body trickles out: that many bytes, then the pause, and so on.
+// With a drip pace every body trickles out: that many bytes, then the pause, and so on. When the
+// environment names a file in SERVIDOR_SITIO_PEDIDOS, the paths asked for are written to it, one a line,
+// when the server stops.
 #include "ServidorSitio.h"
 
 #include <csignal>
@@ -49,6 +51,13 @@ int main(int argc, char** argv)
     while (!terminar)
         ::pause();
     servidor.Detener();
+    if (const char* archivo = std::getenv("SERVIDOR_SITIO_PEDIDOS")) {
+        if (std::FILE* f = std::fopen(archivo, "w")) {
+            for (const std::string& pedido : servidor.Pedidos())
+                std::fprintf(f, "%s\n", pedido.c_str());
+            std::fclose(f);
+        }
+    }
     std::fprintf(stderr, "%zu pedidos, %d conexiones\n", servidor.Pedidos().size(), servidor.Conexiones());
     return 0;
 }

@@ -208,8 +208,9 @@ public:
 } // namespace
 
 std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz, const QString& carpeta,
-                                                      const QString& nombre)
+                                                      const QString& nombre, bool& sinEscritura)
 {
+    sinEscritura = false;
     // The folder is held open: reached level by level without links when it must stay inside a
     // folder, as it is otherwise.
     std::unique_ptr<CarpetaDentro> dentro;
@@ -233,8 +234,10 @@ std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz
     }
     const bool propia = !dentro;
     auto archivo = std::make_unique<ArchivoTemporal>(std::move(dentro), fd, propia, carpeta, nombre);
-    if (!archivo->Abierto())
+    if (!archivo->Abierto()) {
+        sinEscritura = true;
         return nullptr;
+    }
     return archivo;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -25,6 +26,19 @@ Firma FirmaDeInfo(const struct stat& info)
 {
     return {quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), Nanosegundos(info.st_mtim),
             Nanosegundos(info.st_ctim)};
+}
+
+// A large profile file is held whole, and reading and rewriting it makes a copy of that size at a
+// time. The C library raises its threshold for mapping large blocks to the largest block freed so far,
+// after which such copies come from the heap and are not given back when freed; the memory then grows
+// with every copy. With a fixed threshold every block of a megabyte or more is mapped on its own and
+// returned when freed. Set once, when the first such file is met.
+void DevolverBloquesGrandes(qint64 tamano)
+{
+    constexpr int kUmbral = 1024 * 1024;
+    if (tamano < kUmbral)
+        return;
+    [[maybe_unused]] static const bool fijado = ::mallopt(M_MMAP_THRESHOLD, kUmbral) == 1;
 }
 
 bool EscribirTodo(int fd, const QByteArray& datos)
@@ -67,6 +81,7 @@ Estado LeerArchivoRegular(const QString& ruta, QByteArray& datos, Firma& firma)
     };
     Estado estado = Estado::Rechazado;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kTamanoMaximo) {
+        DevolverBloquesGrandes(info.st_size);
         // Read up to one byte past the announced size, so a file that grew meanwhile is noticed.
         QByteArray leidos(qsizetype(info.st_size) + 1, Qt::Uninitialized);
         qsizetype total = 0;

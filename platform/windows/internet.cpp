@@ -164,8 +164,9 @@ public:
 } // namespace
 
 std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz, const QString& carpeta,
-                                                      const QString& nombre)
+                                                      const QString& nombre, bool& sinEscritura)
 {
+    sinEscritura = false;
     // Inside the root folder the folder is reached level by level without links and held open, so
     // that it cannot be swapped for a link while the file is written.
     std::unique_ptr<CarpetaDentro> dentro;
@@ -182,8 +183,10 @@ std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz
         return nullptr;
     }
     auto archivo = std::make_unique<ArchivoTemporal>(std::move(dentro), carpeta, nombre);
-    if (!archivo->Abierto())
+    if (!archivo->Abierto()) {
+        sinEscritura = true;
         return nullptr;
+    }
     return archivo;
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class InternetFalso : public platform::Internet
 {
 public:
@@ -18,6 +20,10 @@ public:
     quint32 flags = platform::INTERNET_CONNECTION_LAN | platform::INTERNET_CONNECTION_CONFIGURED;
     bool marcarConecta = false; // a dial or go-online brings the machine online
     bool descargasReales = true;
+    // What a fetch that is not real gives.
+    platform::ResultadoDescarga fallaFalsa = platform::ResultadoDescarga::SinConexion;
+    // Called before each fetch (a single one, or a batch); may change the fields above.
+    std::function<void()> antesDeDescargar;
     QStringList llamadas;  // "Estado", "Marcar", "EnLinea <host>", "Colgar", "Descargar <address>"
     QStringList descargas; // the addresses fetched
 
@@ -50,22 +56,25 @@ public:
     void Colgar() override { llamadas << QStringLiteral("Colgar"); }
     platform::ResultadoDescarga Descargar(const QString& direccion, const QString& ruta) override
     {
+        if (antesDeDescargar)
+            antesDeDescargar();
         llamadas << QStringLiteral("Descargar ") + direccion;
         descargas << direccion;
         if (!descargasReales)
-            return platform::ResultadoDescarga::SinConexion;
+            return fallaFalsa;
         return platform::InternetDelSistema().Descargar(direccion, ruta);
     }
     std::vector<platform::ResultadoDescarga>
     DescargarVarias(const std::vector<platform::PedidoDescarga>& pedidos) override
     {
+        if (antesDeDescargar)
+            antesDeDescargar();
         for (const platform::PedidoDescarga& pedido : pedidos) {
             llamadas << QStringLiteral("Descargar ") + pedido.direccion;
             descargas << pedido.direccion;
         }
         if (!descargasReales)
-            return std::vector<platform::ResultadoDescarga>(pedidos.size(),
-                                                            platform::ResultadoDescarga::SinConexion);
+            return std::vector<platform::ResultadoDescarga>(pedidos.size(), fallaFalsa);
         return platform::InternetDelSistema().DescargarVarias(pedidos);
     }
 };

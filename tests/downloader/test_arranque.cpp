@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -38,6 +39,9 @@ struct CasoArranque
     bool visible;
     QString titulo; // of a shown window; empty: the design caption
     bool revisar;
+    // The run fetches (every fetch fails here) and so ends without reaching the site: a shown window
+    // stays open to say so.
+    bool sinSitio = false;
 };
 void PrintTo(const CasoArranque& caso, std::ostream* os)
 {
@@ -113,7 +117,11 @@ TEST_P(Arranque, SwitchesAndDatesDecideTheStart)
 
     QCoreApplication::processEvents();
     EXPECT_EQ(prueba.ValorCatalogo(Catalogo::Principal, Catalogo::InicioDL), inicioEsperado);
-    EXPECT_EQ(ventana->Terminado(), caso.fin == Fin::Corrida);
+    EXPECT_EQ(ventana->Terminado(), caso.fin == Fin::Corrida && !caso.sinSitio);
+    if (caso.sinSitio) {
+        EXPECT_TRUE(ventana->isVisible());
+        EXPECT_EQ(ventana->lblDL1->text(), QStringLiteral("Sin conexión con el sitio"));
+    }
     if (caso.revisar)
         EXPECT_EQ(prueba.internet.Cuantas(QStringLiteral("Marcar")), 0);
 }
@@ -139,11 +147,11 @@ const CasoArranque kArranques[] = {
     {"HiddenIncomplete", "/s /i", true, "", "", "", Fin::Corrida, false, "", false},
     {"HiddenReviewOffline", "/s /r", false, "FALSE", kManiana, kAyer, Fin::Corrida, false, "", true},
     {"ConfigNewOneDayAfterAFruitlessRun", "/c /n", true, "", kAntesDeAyer, kAyer, Fin::Corrida, true, kNuevos,
-     false},
+     false, true},
     {"ConfigIncomplete", "/c /i", true, "", "", "", Fin::Corrida, true, "Bajando archivos faltantes", false},
     {"ConfigReview", "/c /r", true, "", "", "", Fin::Corrida, true, "Revisando archivos", true},
     {"ConfigAllOfflineWaivesTheConditions", "/c /a", false, "FALSE", kManiana, kAyer, Fin::Corrida, true,
-     kTodos, false},
+     kTodos, false, true},
     {"ConfigExtraOffline", "/c /x", false, "", "", "", Fin::Espera, true, "", false},
     {"HiddenExtraEnds", "/s /x", true, "", "", "", Fin::Termina, false, "", false},
     {"NewWindowExtraOffline", "/n /x", false, "", "", "", Fin::Espera, true, "", false},

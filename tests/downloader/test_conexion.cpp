@@ -343,7 +343,8 @@ INSTANTIATE_TEST_SUITE_P(Conexion, Informe, ::testing::ValuesIn(kInformes),
 namespace {
 
 // With Proxy on, every fetch goes through the proxy of the settings, even to a host that does not
-// resolve; the proxy here is a second local server that logs the request.
+// resolve; the proxy here is a second local server that logs the request. Its port (above 32767 as a
+// rule) is stored as an older version stored it, as a signed 16-bit number.
 TEST(Proxy, SettingsProxyCarriesTheFetchesWhenSwitchedOn)
 {
     PruebaDescargador prueba{QString()};
@@ -355,8 +356,9 @@ TEST(Proxy, SettingsProxyCarriesTheFetchesWhenSwitchedOn)
     platform::GrabarValor(Ambito::Usuario, kClaveAbisora, QStringLiteral("Proxy"), QStringLiteral("TRUE"));
     platform::GrabarValor(Ambito::Usuario, kClaveAbisora, QStringLiteral("ProxyName"),
                           QStringLiteral("127.0.0.1"));
+    const int puerto = proxy.Puerto();
     platform::GrabarValor(Ambito::Usuario, kClaveAbisora, QStringLiteral("ProxyPort"),
-                          QString::number(proxy.Puerto()));
+                          QString::number(puerto > 32767 ? puerto - 65536 : puerto));
     platform::GrabarValor(Ambito::Usuario, kClaveAbisora, QStringLiteral("SitioWeb"),
                           QStringLiteral("http://sitio.invalid"));
     ASSERT_TRUE(Main(QStringLiteral("/n")));

@@ -7,11 +7,13 @@
 #include "platform/system.h"
 #include "shared/Catalogo.h"
 #include "shared/Opciones.h"
+#include "shared/wSSaver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -167,6 +169,8 @@ TEST_F(Corrida, ReviewWithTheServerStoppedRebuildsTheCatalogueFromDisk)
     for (int n : {1, 2, 3})
         Publicar(n);
     Bajar_Tesvos(ModoDescarga::Nuevos);
+    // The server waits for its open connections when it stops; the fetches' own go first.
+    platform::CerrarConexionesDescarga();
     prueba.servidor->Detener();
     QFile::remove(prueba.EnArchivos(Grupo(2) + QStringLiteral("/foto2.jpg")));
     QFile::remove(prueba.EnArchivos(QStringLiteral("Abisora.ini")));
@@ -180,6 +184,136 @@ TEST_F(Corrida, ReviewWithTheServerStoppedRebuildsTheCatalogueFromDisk)
     EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_003"), Catalogo::Nombre), "Tesvo 3");
     EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "3");
     EXPECT_EQ(Principal(Catalogo::Cant_de_Tesvos_Cacheados), "3");
+}
+
+// A run that cannot reach the site: once its first fetches have failed before reaching it, the rest
+// fail without going to the network. Pages and pictures on disk are still found and recorded, so the
+// catalogue and the files end as after a run whose every fetch is made and fails.
+TEST_F(Corrida, RunThatCannotReachTheSiteGivesItUpAndEndsAsTheSlowRun)
+{
+    for (int n : {1, 2, 3})
+        Publicar(n);
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    ASSERT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "3");
+    QFile::remove(prueba.EnArchivos(Grupo(2) + QStringLiteral("/foto2.jpg")));
+    // The full run then walks up to 20, asking for every page from 4 on.
+    Grabar_Catalogo(prueba.archivos, Catalogo::Principal, Catalogo::Ultimo_Tesvo_Cacheado,
+                    QStringLiteral("20"));
+    const QString puertoCerrado = QStringLiteral("http://127.0.0.1:%1").arg(prueba.servidor->Puerto());
+    platform::CerrarConexionesDescarga();
+    prueba.servidor->Detener();
+    QTemporaryDir antes;
+    CopiarCarpeta(prueba.archivos, antes.path());
+
+    // Each fetch (or batch) moves the clock 100 ms on.
+    qint64 reloj = 0;
+    int llamadas = 0;
+    prueba.internet.antesDeDescargar = [&] {
+        platform::FijarTickCount(reloj += 100);
+        ++llamadas;
+    };
+    struct Final
+    {
+        QStringList catalogo;
+        QStringList archivos;
+        int llamadas;
+        QString texto;
+    };
+    auto correr = [&](const QString& sitio, bool reales) {
+        QDir(prueba.archivos).removeRecursively();
+        CopiarCarpeta(antes.path(), prueba.archivos);
+        SitioWeb = sitio;
+        prueba.internet.descargasReales = reales;
+        prueba.internet.fallaFalsa = platform::ResultadoDescarga::Otro;
+        llamadas = 0;
+        platform::FijarTickCount(reloj = 0);
+        Bajar_Tesvos(ModoDescarga::Todos);
+        return Final{prueba.LineasCatalogo(), ArchivosBajo(prueba.archivos), llamadas, vista.fin};
+    };
+    const Final lenta = correr(SitioWeb, false);
+    const std::pair<const char*, Final> rapidas[] = {
+        {"UnresolvableName", correr(QStringLiteral("http://sitio.invalid"), true)},
+        {"RefusingPort", correr(puertoCerrado, true)},
+    };
+    platform::FijarTickCount(-1);
+    ASSERT_GT(lenta.llamadas, 30);
+    for (const auto& [nombre, rapida] : rapidas) {
+        EXPECT_EQ(rapida.catalogo, lenta.catalogo) << nombre;
+        EXPECT_EQ(rapida.archivos, lenta.archivos) << nombre;
+        EXPECT_LE(rapida.llamadas, 6) << nombre;
+        EXPECT_EQ(rapida.texto, QStringLiteral("Sin conexión con el sitio")) << nombre;
+    }
+    EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_002"), Catalogo::FaltanArchivos), "V");
+}
+
+// A site that fails the first connections of a run and then answers is walked as usual.
+TEST_F(Corrida, SiteThatFailsOnlyTheFirstConnectionsIsStillWalked)
+{
+    for (int n : {1, 2, 3})
+        Publicar(n);
+    qint64 reloj = 0;
+    int llamadas = 0;
+    prueba.internet.antesDeDescargar = [&] {
+        platform::FijarTickCount(reloj += 100);
+        prueba.internet.descargasReales = ++llamadas > 2;
+    };
+    platform::FijarTickCount(0);
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    platform::FijarTickCount(-1);
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "3");
+    EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_003"), Catalogo::Nombre), "Tesvo 3");
+    EXPECT_EQ(vista.fin, QStringLiteral("2 tesvos nuevos"));
+}
+
+// A run that cannot store what it fetches stops fetching after the current tesvo and ends as a run
+// that reached nothing; it tells so, and leaves the memo that keeps the screen saver from starting it
+// again at once. The next run that ends otherwise clears the memo.
+TEST_F(Corrida, RunThatCannotStoreStopsAndEndsAsAFruitlessOne)
+{
+    for (int n : {1, 2, 3, 4})
+        Publicar(n);
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    ASSERT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "4");
+    for (int n : {5, 6, 7})
+        Publicar(n);
+    // Every file fetched from tesvo 5 on cannot be written.
+    int llamadas = 0;
+    prueba.internet.antesDeDescargar = [&] {
+        ++llamadas;
+        prueba.internet.descargasReales = false;
+        prueba.internet.fallaFalsa = platform::ResultadoDescarga::ErrorEscritura;
+    };
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    EXPECT_EQ(llamadas, 1);
+    EXPECT_EQ(vista.fin, QStringLiteral("No hay espacio en el disco para guardar los tesvos"));
+    EXPECT_EQ(Fin_Ultima_Corrida(), FinCorrida::SinEspacio);
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "4");
+    EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Inutil), Hoy());
+    EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_005"), Catalogo::Nombre), "");
+    EXPECT_FALSE(QFileInfo::exists(prueba.EnArchivos(Grupo(5) + QStringLiteral("/tesvo005.htm"))));
+    QString memo;
+    Leer_Registro(Ambito::Usuario, kClaveAbisora, QStringLiteral("DL_SinEspacio"), memo);
+    EXPECT_TRUE(memo.startsWith(Hoy() + QLatin1Char(' '))) << memo.toStdString();
+
+    prueba.internet.antesDeDescargar = nullptr;
+    prueba.internet.descargasReales = true;
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    EXPECT_EQ(Fin_Ultima_Corrida(), FinCorrida::Bien);
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "7");
+    Leer_Registro(Ambito::Usuario, kClaveAbisora, QStringLiteral("DL_SinEspacio"), memo);
+    EXPECT_EQ(memo.trimmed(), "");
+}
+
+// A catalogue that cannot be written (here a folder in its place) stops the run before it fetches
+// anything, as a full disk does.
+TEST_F(Corrida, CatalogueThatCannotBeWrittenStopsTheRun)
+{
+    for (int n : {1, 2, 3})
+        Publicar(n);
+    ASSERT_TRUE(QDir().mkpath(prueba.EnArchivos(QStringLiteral("Abisora.ini"))));
+    Bajar_Tesvos(ModoDescarga::Nuevos);
+    EXPECT_EQ(Fin_Ultima_Corrida(), FinCorrida::SinEspacio);
+    EXPECT_TRUE(prueba.Pedidos().empty());
 }
 
 TEST_F(Corrida, IncompleteRunFetchesWhatWasMissing)

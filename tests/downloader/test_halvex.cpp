@@ -17,6 +17,8 @@
 
 #include <csignal>
 
+#include <sys/resource.h>
+
 namespace {
 
 const QString kHalvex = QStringLiteral(ABISORA_BIN_DIR "/Halvex.exe");
@@ -206,6 +208,52 @@ TEST_F(Halvex, HiddenRunAgainstADrippingSiteEndsInBoundedTime)
     EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "");
     for (const QString& archivo : ArchivosBajo(prueba.archivos))
         EXPECT_EQ(archivo, QStringLiteral("Abisora.ini"));
+}
+
+// A hidden run that cannot store what it fetches: each file the program writes is limited to 32 KB (as
+// a disk with that much room left would take it), and the site's pictures are larger. The run stops
+// after the first tesvo, leaves no partial file, records a fruitless day and ends with a status that
+// says so. Once there is room, the next run stores everything.
+TEST_F(Halvex, HiddenRunThatCannotStoreStopsLeavesNoPartialFileAndSaysSo)
+{
+    QDir(prueba.sitio).removeRecursively();
+    for (int n = 1; n <= 6; ++n) {
+        prueba.EnSitio(Grupo(n) + QStringLiteral("/tesvo%1.htm").arg(n),
+                       HtmlTesvo(QStringLiteral("Tesvo %1").arg(n), {QStringLiteral("foto%1.jpg").arg(n)}));
+        prueba.EnSitio(Grupo(n) + QStringLiteral("/foto%1.jpg").arg(n), QByteArray(64 * 1024, 'J'));
+    }
+    QProcess proceso;
+    proceso.setChildProcessModifier([] {
+        const rlimit limite{32 * 1024, 32 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+        ::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails instead of ending the program
+    });
+    Iniciar(proceso, QStringLiteral("/s /n"));
+    ASSERT_TRUE(proceso.waitForFinished(60000));
+    EXPECT_EQ(proceso.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(proceso.exitCode(), 2);
+
+    const QString hoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Inutil), hoy);
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "");
+    EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_001"), Catalogo::FaltanArchivos), "V");
+    // Only the catalogue and the first page, whole; nothing of the pictures, nothing half-written.
+    const QStringList esperados{QStringLiteral("Abisora.ini"), Grupo(1) + QStringLiteral("/tesvo1.htm")};
+    EXPECT_EQ(ArchivosBajo(prueba.archivos), esperados);
+    CacheEsCopiaDelSitio();
+    // Nothing past the first tesvo's group was asked for.
+    for (const std::string& pedido : prueba.Pedidos())
+        EXPECT_NE(pedido.find("/indetes1-10/"), std::string::npos) << pedido;
+    QString memo;
+    Leer_Registro(Ambito::Usuario, kClaveAbisora, QStringLiteral("DL_SinEspacio"), memo);
+    EXPECT_TRUE(memo.startsWith(hoy + QLatin1Char(' '))) << memo.toStdString();
+
+    // With room again ("/a": a fruitless day does not hold a full run back).
+    EXPECT_EQ(Ejecutar(QStringLiteral("/s /a")), 0);
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "6");
+    CacheEsCopiaDelSitio();
+    Leer_Registro(Ambito::Usuario, kClaveAbisora, QStringLiteral("DL_SinEspacio"), memo);
+    EXPECT_EQ(memo.trimmed(), "");
 }
 
 // A hidden run started while a window of the downloader is open brings that window forward and ends.

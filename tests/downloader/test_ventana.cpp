@@ -202,12 +202,20 @@ TEST_F(Ventana, WindowAnswersDuringAFetch)
 }
 
 // The lower progress row tells a shown window's user how the run ended; the dates are those of a
-// run that found something or of a fruitless one.
+// run that found something or of a fruitless one. With the closing box checked, as in a fresh window,
+// a run that reached the site and stored what came closes the window; one that did not keeps it open
+// to say why, with the buttons back.
+enum class Falla
+{
+    Ninguna,
+    ServidorParado,
+    Escritura
+};
 struct CasoFin
 {
     const char* nombre;
     int tesvos; // tesvos 1.. on the site
-    bool servidorParado;
+    Falla falla;
     const char* texto;
     const char* fecha; // the date key written
 };
@@ -219,30 +227,68 @@ class FinDeCorrida : public ::testing::TestWithParam<CasoFin>
 {
 };
 
-TEST_P(FinDeCorrida, LowerRowTellsHowTheRunEnded)
+TEST_P(FinDeCorrida, LowerRowTellsHowTheRunEndedAndAFailureKeepsTheWindow)
 {
     const CasoFin& caso = GetParam();
     PruebaDescargador prueba{QString()};
     for (int n = 1; n <= caso.tesvos; ++n)
         prueba.EnSitio(Grupo(n) + QStringLiteral("/tesvo%1.htm").arg(n), HtmlTesvo(QStringLiteral("T"), {}));
-    if (caso.servidorParado)
+    if (caso.falla == Falla::ServidorParado)
         prueba.servidor->Detener();
+    if (caso.falla == Falla::Escritura) {
+        prueba.internet.descargasReales = false;
+        prueba.internet.fallaFalsa = platform::ResultadoDescarga::ErrorEscritura;
+    }
     frmMain ventana;
     ventana.show();
-    ventana.chkCerrar->setChecked(false);
+    ASSERT_TRUE(ventana.chkCerrar->isChecked());
     ventana.Command1->click();
     EXPECT_EQ(ventana.lblDL1->text(), QString::fromUtf8(caso.texto));
     EXPECT_EQ(prueba.ValorCatalogo(Catalogo::Principal, QLatin1String(caso.fecha)), "15/03/2024");
+    const bool falla = caso.falla != Falla::Ninguna;
+    EXPECT_EQ(ventana.Terminado(), !falla);
+    EXPECT_EQ(ventana.isVisible(), falla);
+    for (QPushButton* boton : {ventana.Command1, ventana.Command2, ventana.Command3, ventana.Command4})
+        EXPECT_EQ(boton->isEnabled(), falla) << boton->objectName().toStdString();
 }
 
 const CasoFin kFines[] = {
-    {"NewTesvos", 3, false, "3 tesvos nuevos", "Ultimo_DL_Exitoso"},
-    {"OneNewTesvo", 1, false, "1 tesvo nuevo", "Ultimo_DL_Exitoso"},
-    {"NothingNew", 0, false, "No hay tesvos nuevos", "Ultimo_DL_Inutil"},
-    {"SiteDown", 2, true, "Sin conexión con el sitio", "Ultimo_DL_Inutil"},
+    {"NewTesvos", 3, Falla::Ninguna, "3 tesvos nuevos", "Ultimo_DL_Exitoso"},
+    {"OneNewTesvo", 1, Falla::Ninguna, "1 tesvo nuevo", "Ultimo_DL_Exitoso"},
+    {"NothingNew", 0, Falla::Ninguna, "No hay tesvos nuevos", "Ultimo_DL_Inutil"},
+    {"SiteDown", 2, Falla::ServidorParado, "Sin conexión con el sitio", "Ultimo_DL_Inutil"},
+    {"NothingCanBeStored", 2, Falla::Escritura, "No hay espacio en el disco para guardar los tesvos",
+     "Ultimo_DL_Inutil"},
 };
 INSTANTIATE_TEST_SUITE_P(Ventana, FinDeCorrida, ::testing::ValuesIn(kFines),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+// A run started by a switch in the window shrunk to its progress rows ("/c /n") that cannot reach the
+// site stays open to say so; its closing box stays checked.
+TEST(FinDeCorridaEncogida, ShrunkenRunWindowStaysOpenWhenTheSiteIsDown)
+{
+    PruebaDescargador prueba{QString()};
+    prueba.servidor->Detener();
+    ASSERT_TRUE(Main(QStringLiteral("/c /n")));
+    frmMain* ventana = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* v = qobject_cast<frmMain*>(w))
+            ventana = v;
+    ASSERT_NE(ventana, nullptr);
+    QElapsedTimer reloj;
+    reloj.start();
+    while ((ventana->En_Corrida() || ventana->lblDL1->text().isEmpty() ||
+            ventana->lblDL1->text().startsWith(QLatin1String("http"))) &&
+           reloj.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(ventana->lblDL1->text(), QStringLiteral("Sin conexión con el sitio"));
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_FALSE(ventana->Terminado());
+    EXPECT_TRUE(ventana->chkCerrar->isChecked());
+    EXPECT_TRUE(ventana->Command1->isEnabled());
+    EXPECT_EQ(ventana->windowTitle(), QStringLiteral("Bajando Tesvos Nuevos"));
+    delete ventana;
+}
 
 // A site whose one tesvo page has no title.
 void SitioSinTitulo(const PruebaDescargador& prueba)

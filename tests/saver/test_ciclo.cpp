@@ -71,6 +71,8 @@ struct CasoDescarga
     QString exitoso;
     bool dlArchivos;
     bool inicia;
+    // The memo of a run that could not store what it fetched: its day and the free space then.
+    QString sinEspacio = {};
 };
 
 void PrintTo(const CasoDescarga& caso, std::ostream* os)
@@ -90,6 +92,8 @@ TEST_P(Descarga, StartsTheDownloaderWhenTheDatesAllow)
     if (!caso.exitoso.isNull())
         Principal(Catalogo::Ultimo_DL_Exitoso, caso.exitoso);
     Opciones.DLArchivos = caso.dlArchivos;
+    if (!caso.sinEspacio.isNull())
+        Grabar_Registro(Ambito::Usuario, kClaveAbisora, QStringLiteral("DL_SinEspacio"), caso.sinEspacio);
     EXPECT_EQ(Toca_Descargar(), caso.inicia);
 }
 
@@ -102,6 +106,12 @@ const CasoDescarga kDescargas[] = {
     {"SuccessfulToday", "01/12/2026", "16/12/2026", true, true},
     {"SuccessfulTomorrowClockSetBack", "01/12/2026", "17/12/2026", true, false},
     {"UnreadableDatesCountAsTwoDaysAgo", "ayer", "31/02/2026", true, true},
+    // After a run that could not store what it fetched: not again the same day while the disk has
+    // no more room than then.
+    {"NoRoomTodayAndNoMoreSince", {}, {}, true, false, "16/12/2026 4000000000000000000"},
+    {"NoRoomTodayButMoreSince", {}, {}, true, true, "16/12/2026 0"},
+    {"NoRoomYesterday", {}, {}, true, true, "15/12/2026 4000000000000000000"},
+    {"NoRoomMemoUnreadable", {}, {}, true, true, "lleno"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Timer1, Descarga, ::testing::ValuesIn(kDescargas),

@@ -247,7 +247,8 @@ TEST_F(Dialogo, AcceptStoresEveryControlToTheUserScope)
 TEST_F(Dialogo, PortBoxStoresItsLeadingNumber)
 {
     const std::pair<const char*, const char*> casos[] = {
-        {"proxy", "0"}, {"", "0"}, {" 3128x", "3128"}, {"99999", "32767"}, {"12.5", "12"}};
+        {"proxy", "0"},     {"", "0"},          {" 3128x", "3128"}, {"99999", "32767"}, {"12.5", "12"},
+        {"40000", "40000"}, {"65535", "65535"}, {"0", "0"},         {"70000", "32767"}};
     for (const auto& [texto, grabado] : casos) {
         Abrir();
         dialogo->txtProxyPort->setText(QString::fromLatin1(texto));

@@ -182,6 +182,24 @@ const CasoCarga kCasos[] = {
 INSTANTIATE_TEST_SUITE_P(Ajustes, Carga, ::testing::ValuesIn(kCasos),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
+// Proxy ports run to 65535; a port above 32767 stored by an older version as a negative 16-bit number
+// reads as that port; anything else follows the number rule.
+TEST(Ajustes, ProxyPortsUpTo65535AndOldNegativeValues)
+{
+    const std::pair<const char*, int> casos[] = {
+        {"40000", 40000}, {"65535", 65535}, {"1", 1},      {"-25536", 40000}, {"-1", 65535},
+        {"0", 0},         {"70000", 32767}, {"puerto", 0}, {"3128.5", 3128},  {"", 0},
+    };
+    for (const auto& [guardado, puerto] : casos) {
+        Entorno entorno;
+        Guardar(Ambito::Usuario, {{QStringLiteral("ProxyPort"), QString::fromLatin1(guardado)}});
+        Opciones = RegistroOpciones{};
+        Opciones.ProxyPort = -7;
+        Cargar_Opciones_Conexion();
+        EXPECT_EQ(Opciones.ProxyPort, puerto) << guardado;
+    }
+}
+
 TEST(Ajustes, SavedRecordLoadsBackAndEmptyTextIsStoredAsOneBlank)
 {
     Entorno entorno;
