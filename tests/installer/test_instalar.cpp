@@ -382,8 +382,9 @@ TEST_F(Instalacion, PackagedScreenSaverIsListedOnceWithoutBeingSelected)
         for (int vez = 0; vez < 2; ++vez) {
             EXPECT_TRUE(platform::ListarEnXScreensaver("abisora --root"));
             EXPECT_EQ(QFileInfo::exists(archivo), despues != nullptr);
-            if (despues)
+            if (despues) {
                 EXPECT_EQ(LeerArchivo(archivo).toStdString(), despues);
+            }
         }
     }
 }
