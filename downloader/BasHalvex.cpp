@@ -170,3 +170,26 @@ int Ejecutar_Programa(const QString& lineaComandos)
     platform::CerrarConexionesDescarga();
     return resultado;
 }
+
+QString Uso_Descargador()
+{
+    return QStringLiteral(
+        "Uso: Halvex.exe [PRIMERO [SEGUNDO]]\n"
+        "Halvex baja de Internet los tesvos de Abisora a la carpeta de archivos.\n"
+        "\n"
+        "PRIMERO:\n"
+        "  nada, o /n    abre la ventana; el usuario elige qué bajar\n"
+        "  /c SEGUNDO    abre la ventana y hace SEGUNDO sin mirar fechas ni conexión\n"
+        "  /s SEGUNDO    hace SEGUNDO sin ventana, si la fecha y la conexión lo permiten\n"
+        "SEGUNDO:\n"
+        "  /a, /t        baja todos los tesvos\n"
+        "  /n            baja los tesvos nuevos\n"
+        "  /i            baja los archivos que faltan\n"
+        "  /r            revisa los archivos ya bajados, sin conectarse\n"
+        "  /x            no baja nada; con /c, la ventana espera al usuario\n"
+        "\n"
+        "  --listar-en-xscreensaver\n"
+        "                pone Abisora en la lista de xscreensaver de un usuario que lo usa,\n"
+        "                y nada más (lo hace el paquete al entrar cada usuario)\n"
+        "  -h, --help    muestra este texto y termina\n");
+}

@@ -75,3 +75,6 @@ bool Main(const QString& lineaComandos);
 
 // Runs the start-up steps and then the program's events until it ends; returns its exit code.
 int Ejecutar_Programa(const QString& lineaComandos);
+
+// What "--help" prints: the switches the downloader takes.
+QString Uso_Descargador();

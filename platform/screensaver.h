@@ -30,7 +30,8 @@ QString RutaCorta(const QString& ruta);
 
 // Puts the screen saver into the system folder as `destino`, replacing what was there. Windows copies
 // `origen`; Linux links `destino` to `instalado`, the copy in the files folder, so that the program
-// started from the system folder still has the files folder as its own folder.
+// started from the system folder still has the files folder as its own folder. A link outside every
+// home and temporary folder (/usr/local/bin, as root) is refused when the copy lies in one.
 Resultado PonerEnCarpetaSistema(const QString& origen, const QString& instalado, const QString& destino);
 
 // Copies the file `origen` into the folder `carpeta` under the name `nombre` (no separator in it),
@@ -49,11 +50,13 @@ Resultado ActivarSalvapantallas(const QString& programa);
 // Makes the folder `ruta` (its parent must exist); Hecho when it is there afterwards.
 Resultado CrearCarpeta(const QString& ruta);
 
-// Lists the screen saver installed by the system's package manager among the user's screen savers,
-// without selecting it: on Linux the command `comando` (a program of xscreensaver's own folder and its
-// arguments) is added as an entry "Abisora" to the xscreensaver program list (~/.xscreensaver) when
-// no entry runs that program yet, and nothing else changes. On Windows the package manager's
-// installation does not exist and this only returns true. False when the list could not be written.
+// Lists the screen saver installed by the system's package manager among the screen savers of a user
+// of xscreensaver, without selecting it: on Linux the command `comando` (a program of xscreensaver's
+// own folder and its arguments) is added as an entry "Abisora" to the user's xscreensaver program
+// list (~/.xscreensaver) when no entry runs that program yet, and nothing else changes. A user without
+// that file gets one only while xscreensaver runs for them on their display, started from xscreensaver's own
+// list; any other user gets nothing written. On Windows the package manager's installation does not exist and
+// this only returns true. False when the list could not be written.
 bool ListarEnXScreensaver(const QString& comando);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "saver/frmSSaver.h"
 
 #include "resources/recursos.h"
+#include "saver/OpcionesDeLinea.h"
 #include "saver/frmFotos.h"
 #include "saver/mSSaver.h"
 #include "saver/modNoFlickScroll.h"
@@ -264,6 +265,7 @@ bool frmSSaver::Entrada_Termina() const
 void frmSSaver::Form_Load()
 {
     Cargar_Opciones();
+    Poner_Opciones_De_Linea();
 
     lblNotaAlPie->Tag = kNotaAlPieDiseño + QStringLiteral("\r\n\"") + kLema + QStringLiteral("\"");
     lblNotaAlPie->PonerCaption(lblNotaAlPie->Tag);
@@ -679,6 +681,7 @@ void frmSSaver::Form_Unload()
     platform::RestaurarPuntero();
     if (Opciones.HabilitarSonidos && Modo != 4 && Detener_Sonido)
         Detener_Sonido();
+    Quitar_Opciones_De_Linea();
     Grabar_Opciones(Ambito::Usuario);
 }
 

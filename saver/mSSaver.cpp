@@ -4,6 +4,7 @@
 #include "platform/system.h"
 #include "platform/windowing.h"
 #include "resources/recursos.h"
+#include "saver/OpcionesDeLinea.h"
 #include "saver/frmSSaver.h"
 #include "saver/frmSsetup.h"
 #include "saver/vSSaver.h"
@@ -173,6 +174,7 @@ bool Main(const QString& lineaComandos)
         Evitar_Otra_Instancia();
 
     const QString dos = C.left(2);
+    Fijar_Opciones_De_Linea(Leer_Opciones_De_Linea(C.mid(2)));
     if (dos == QLatin1String("/s") || dos == QLatin1String("/S")) {
         Modo_Pantalla_Completa(C);
         return true;
@@ -184,4 +186,27 @@ bool Main(const QString& lineaComandos)
         return true;
     }
     return false;
+}
+
+QString Uso_Salvapantallas()
+{
+    return QStringLiteral(
+        "Uso: Abisora.scr [/s | /p VENTANA | /c] [OPCIONES]\n"
+        "Salvapantallas Abisora: muestra tesvos, páginas ilustradas sobre el mar.\n"
+        "\n"
+        "  /s            muestra los tesvos a pantalla completa\n"
+        "  /p VENTANA    muestra la vista previa dentro de la ventana de ese número\n"
+        "  /c, o nada    abre las opciones de Abisora\n"
+        "  -h, --help    muestra este texto y termina\n"
+        "\n"
+        "Opciones del show (con uno o dos guiones); valen solo para ese show y no cambian\n"
+        "las opciones guardadas:\n"
+        "  -velocidad N  velocidad del texto, de 1 a 25\n"
+        "  -letra N      tamaño de la letra, de 5 a 20 puntos\n"
+        "  -fondo N      1 burbujas, 2 transparente, 3 dibujo fijo, 5 el fondo de cada tesvo\n"
+        "  -orden N      0 al azar, 1 desde el primero, 2 desde el último visto\n"
+        "  -sonido, -sin-sonido\n"
+        "                con o sin sonido de burbujas\n"
+        "  -window-id VENTANA\n"
+        "                dibuja dentro de esa ventana (la vista previa de xscreensaver)\n");
 }

@@ -31,3 +31,6 @@ quintptr Ventana_De_XScreensaver(const QString& lineaComandos);
 
 // The integrity check of the program: its own file is readable and its resources decode.
 bool Verificar_Integridad();
+
+// What "--help" prints: the command lines the screen saver takes.
+QString Uso_Salvapantallas();

@@ -11,3 +11,14 @@ void Preparar_Fuentes();
 // The command-line text after the program name: the arguments joined by one blank, as the
 // operating system passes it to a Windows program.
 QString Linea_De_Comandos(const QStringList& argumentos);
+
+// The program's arguments, its own name first, as text; for the checks made before the application
+// object exists.
+QStringList Argumentos(int argc, char* argv[]);
+
+// True when the command line asks for the program's usage: "--help" or "-h" as its first argument.
+// The program then prints its usage (Mostrar_Uso) and ends without starting anything, and without a
+// display.
+bool Pide_Ayuda(const QStringList& argumentos);
+// Prints a program's usage on its standard output.
+void Mostrar_Uso(const QString& uso);

@@ -23,8 +23,13 @@ QString Carpeta_Archivos_Sin_Registro(const QString& carpetaPrograma)
         if (!QFileInfo(enlace).isSymLink() && !QFileInfo::exists(enlace))
             QFile::link(programas + QLatin1Char('/') + programa, enlace);
     }
-    // xscreensaver lists a screen saver only from each user's own program list: the package's screen
-    // saver is added there when one of its programs runs and the list does not have it yet.
-    platform::ListarEnXScreensaver(QStringLiteral("abisora --root"));
     return QDir::toNativeSeparators(carpeta);
+}
+
+bool Listar_Salvapantallas_Del_Paquete(const QString& carpetaPrograma)
+{
+    if (!QFileInfo(platform::RutaLocal(carpetaPrograma) + QLatin1Char('/') + kMarcaPaquete).isFile())
+        return true;
+    // xscreensaver lists a screen saver only from each user's own program list.
+    return platform::ListarEnXScreensaver(QStringLiteral("abisora --root"));
 }

@@ -18,6 +18,14 @@ inline const QString kDirectorioArchivosUsuario = QStringLiteral("DirectorioArch
 // The files folder of a program in `carpetaPrograma` that no installation recorded. When that folder
 // holds kMarcaPaquete, this is "abisora" in the user's data folder ($XDG_DATA_HOME, else
 // ~/.local/share), made with its cache sub-folders and with links to the screen saver and the
-// downloader, which the programs start from the files folder, and the package's screen saver is
-// listed among the user's xscreensaver screen savers; otherwise `carpetaPrograma` itself.
+// downloader, which the programs start from the files folder; otherwise `carpetaPrograma` itself.
 QString Carpeta_Archivos_Sin_Registro(const QString& carpetaPrograma);
+
+// The downloader's switch for the package's login entry (see Listar_Salvapantallas_Del_Paquete).
+inline const QString kSwitchListarEnXScreensaver = QStringLiteral("--listar-en-xscreensaver");
+
+// At each login, for a package installation (`carpetaPrograma` holds kMarcaPaquete): lists the
+// package's screen saver among the xscreensaver screen savers of a user who uses xscreensaver
+// (platform::ListarEnXScreensaver) and writes nothing else; the files folder waits until a program
+// needs it. Does nothing for any other installation. False when the list could not be written.
+bool Listar_Salvapantallas_Del_Paquete(const QString& carpetaPrograma);

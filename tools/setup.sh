@@ -9,7 +9,7 @@ PAQUETES=(
     xvfb xauth x11-utils imagemagick xdotool
     fonts-comic-neue fonts-liberation fonts-dejavu-core
     w3c-sgml-lib desktop-file-utils
-    lintian dpkg-dev libglib2.0-bin openbox
+    lintian dpkg-dev libglib2.0-bin openbox xscreensaver man-db
 )
 
 instalar_paquetes() {

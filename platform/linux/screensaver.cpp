@@ -374,9 +374,31 @@ QString RutaCorta(const QString& ruta)
     return ruta;
 }
 
+namespace {
+
+// A folder of one user (a home) or a temporary folder: what lies there may go or be replaced by
+// that user at any time.
+bool EnCarpetaDeUnUsuario(const QString& ruta)
+{
+    const QString limpia = QDir::cleanPath(QFileInfo(ruta).absoluteFilePath());
+    for (const QString& carpeta :
+         {QDir::homePath(), QDir::tempPath(), QStringLiteral("/home"), QStringLiteral("/root"),
+          QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
+        const QString base = QDir::cleanPath(carpeta);
+        if (limpia == base || limpia.startsWith(base + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 Resultado PonerEnCarpetaSistema(const QString& /*origen*/, const QString& instalado, const QString& destino)
 {
     namespace fs = std::filesystem;
+    // A program of every user (/usr/local/bin) never leads into one user's home or a temporary folder.
+    if (!EnCarpetaDeUnUsuario(RutaLocal(destino)) && EnCarpetaDeUnUsuario(RutaLocal(instalado)))
+        return Resultado::Fallido;
     const fs::path enlace = QFile::encodeName(RutaLocal(destino)).toStdString();
     const fs::path objetivo =
         QFile::encodeName(QFileInfo(RutaLocal(instalado)).absoluteFilePath()).toStdString();
@@ -528,11 +550,71 @@ Resultado ActivarSalvapantallas(const QString& programa)
     return EscribirXScreensaver(lineas);
 }
 
+namespace {
+
+// True when an xscreensaver daemon of this user runs on this session's display.
+bool XScreensaverEnEjecucion()
+{
+    const QByteArray pantalla = qgetenv("DISPLAY");
+    if (pantalla.isEmpty())
+        return false;
+    const QStringList procesos = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& proceso : procesos) {
+        struct stat datos
+        {
+        };
+        const QString carpeta = QStringLiteral("/proc/") + proceso;
+        if (proceso.toUInt() == 0 || ::stat(QFile::encodeName(carpeta).constData(), &datos) != 0 ||
+            datos.st_uid != ::getuid())
+            continue;
+        QFile nombre(carpeta + QStringLiteral("/comm"));
+        if (!nombre.open(QIODevice::ReadOnly) || nombre.readAll().trimmed() != "xscreensaver")
+            continue;
+        QFile entorno(carpeta + QStringLiteral("/environ"));
+        if (entorno.open(QIODevice::ReadOnly) &&
+            entorno.readAll().split('\0').contains("DISPLAY=" + pantalla))
+            return true;
+    }
+    return false;
+}
+
+// xscreensaver's own program list (its "*programs:" resource in the system's defaults) as the lines of
+// a user's settings file; empty when it cannot be read.
+QStringList ListaDelSistema()
+{
+    QFile archivo(QStringLiteral("/etc/X11/app-defaults/XScreenSaver"));
+    if (!archivo.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lineas = Separar(ComoTexto(archivo.readAll())).texto;
+    QStringList lista;
+    for (const QString& linea : lineas) {
+        if (lista.isEmpty() && !linea.startsWith(QLatin1String("*programs:")))
+            continue;
+        lista << (lista.isEmpty() ? linea.mid(1) : linea);
+        if (!Continua(linea))
+            break;
+    }
+    return lista;
+}
+
+} // namespace
+
 bool ListarEnXScreensaver(const QString& comando)
 {
     Lineas lineas;
-    if (!LeerXScreensaver(lineas))
+    if (!QFileInfo::exists(ArchivoXScreensaver())) {
+        // A user without a settings file of their own: nothing is written unless xscreensaver runs for
+        // them, and then the new file starts from xscreensaver's own list, so that adding Abisora
+        // takes no other screen saver away.
+        if (!XScreensaverEnEjecucion())
+            return true;
+        const QStringList sistema = ListaDelSistema();
+        if (sistema.isEmpty())
+            return false;
+        lineas << QStringLiteral("# XScreenSaver Preferences File") << sistema;
+    } else if (!LeerXScreensaver(lineas)) {
         return false;
+    }
     const QString programa = comando.section(QLatin1Char(' '), 0, 0);
     const BloqueProgramas bloque = LeerBloque(lineas.texto);
     for (const QString& entrada : bloque.entradas) {

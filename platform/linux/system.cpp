@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +42,13 @@ QString CarpetaPrograma()
     if (carpeta.size() > 1 && carpeta.endsWith(QLatin1Char('/')))
         return carpeta.chopped(1);
     return carpeta;
+}
+
+void EscribirEnConsola(const QString& texto)
+{
+    const QByteArray bytes = texto.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
 }
 
 QString ArchivoPrograma()

@@ -37,6 +37,27 @@ QString CarpetaPrograma()
     return carpeta;
 }
 
+// A window program has no console of its own: when its output is not redirected it writes to the
+// console of the program that started it, if any.
+void EscribirEnConsola(const QString& texto)
+{
+    HANDLE salida = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if ((salida == nullptr || salida == INVALID_HANDLE_VALUE) && ::AttachConsole(ATTACH_PARENT_PROCESS))
+        salida =
+            ::CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (salida == nullptr || salida == INVALID_HANDLE_VALUE)
+        return;
+    DWORD escritos = 0;
+    DWORD modo = 0;
+    if (::GetConsoleMode(salida, &modo)) {
+        ::WriteConsoleW(salida, reinterpret_cast<const wchar_t*>(texto.utf16()),
+                        static_cast<DWORD>(texto.size()), &escritos, nullptr);
+        return;
+    }
+    const QByteArray bytes = texto.toUtf8();
+    ::WriteFile(salida, bytes.constData(), static_cast<DWORD>(bytes.size()), &escritos, nullptr);
+}
+
 QString ArchivoPrograma()
 {
     return QDir::toNativeSeparators(QCoreApplication::applicationFilePath());

@@ -6,9 +6,11 @@
 #include "platform/system.h"
 #include "shared/Opciones.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <tuple>
 #include <vector>
@@ -414,13 +416,11 @@ INSTANTIATE_TEST_SUITE_P(Instalar, XScreensaver, ::testing::ValuesIn(kCasosXScre
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 // The package's screen saver is added to the list once, enabled, and nothing else changes; an entry
-// of the user's for it, even a disabled one, is kept as it is.
+// of the user's for it, even a disabled one, is kept as it is. A user without the file gets none.
 TEST_F(Instalacion, PackagedScreenSaverIsListedOnceWithoutBeingSelected)
 {
     const std::pair<const char*, const char*> casos[] = {
-        {nullptr, "# XScreenSaver Preferences File\n"
-                  "programs:\t\t\t\t\t\t\t\t      \\\n"
-                  "\t\t\t\t\"Abisora\"  abisora --root\t\t\t\t    \\n\n"},
+        {nullptr, nullptr},
         {"mode:\t\trandom\r\n"
          "selected:\t1\r\n"
          "programs:\t\t\t\t\t\t\t\t      \\\r\n"
@@ -434,6 +434,9 @@ TEST_F(Instalacion, PackagedScreenSaverIsListedOnceWithoutBeingSelected)
          "\t\t\t\t\"Abisora\"  abisora --root\t\t\t\t    \\n\r\n"},
         {"programs: maze --root \\n -  \"Mi Abisora\" abisora --root --velocidad 5 \\n\n",
          "programs: maze --root \\n -  \"Mi Abisora\" abisora --root --velocidad 5 \\n\n"},
+        {"mode:\t\tblank\n", "mode:\t\tblank\n"
+                             "programs:\t\t\t\t\t\t\t\t      \\\n"
+                             "\t\t\t\t\"Abisora\"  abisora --root\t\t\t\t    \\n\n"},
     };
     const QString archivo = entorno.Home() + "/.xscreensaver";
     for (const auto& [antes, despues] : casos) {
@@ -443,9 +446,69 @@ TEST_F(Instalacion, PackagedScreenSaverIsListedOnceWithoutBeingSelected)
             EscribirArchivo(archivo, antes);
         for (int vez = 0; vez < 2; ++vez) {
             EXPECT_TRUE(platform::ListarEnXScreensaver("abisora --root"));
-            EXPECT_EQ(LeerArchivo(archivo).toStdString(), despues);
+            EXPECT_EQ(QFileInfo::exists(archivo), despues != nullptr);
+            if (despues) {
+                EXPECT_EQ(LeerArchivo(archivo).toStdString(), despues);
+            }
         }
     }
+}
+
+// A user without a settings file whose session runs xscreensaver gets one that starts from
+// xscreensaver's own list, so listing Abisora takes no screen saver away. A daemon of another
+// display does not count.
+TEST_F(Instalacion, PackagedScreenSaverJoinsXScreensaversOwnListWhileItRuns)
+{
+    const QByteArray sistema = LeerArchivo("/etc/X11/app-defaults/XScreenSaver");
+    ASSERT_TRUE(sistema.contains("*programs:")) << "xscreensaver is not installed";
+    // The first program of xscreensaver's list.
+    const QByteArray primero = sistema.mid(sistema.indexOf("*programs:")).split('\n').value(1).trimmed();
+    ASSERT_FALSE(primero.isEmpty());
+
+    // A process that the system knows by xscreensaver's name, on a display of this test only.
+    const QString demonio = entorno.Raiz() + "/xscreensaver";
+    ASSERT_TRUE(QFile::copy("/bin/sleep", demonio));
+    const QByteArray pantalla = ":abisora-" + QByteArray::number(QCoreApplication::applicationPid());
+    QProcess proceso;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.insert("DISPLAY", QString::fromLatin1(pantalla));
+    proceso.setProcessEnvironment(variables);
+    proceso.start(demonio, {"60"});
+    ASSERT_TRUE(proceso.waitForStarted());
+    const QByteArray pantallaAnterior = qgetenv("DISPLAY");
+
+    const QString archivo = entorno.Home() + "/.xscreensaver";
+    qputenv("DISPLAY", pantalla + "0");
+    EXPECT_TRUE(platform::ListarEnXScreensaver("abisora --root"));
+    EXPECT_FALSE(QFileInfo::exists(archivo)) << "a daemon of another display";
+    qputenv("DISPLAY", pantalla);
+    EXPECT_TRUE(platform::ListarEnXScreensaver("abisora --root"));
+    const QByteArray escrito = LeerArchivo(archivo);
+    EXPECT_TRUE(escrito.startsWith("# XScreenSaver Preferences File\nprograms:")) << escrito.toStdString();
+    EXPECT_TRUE(escrito.contains(primero)) << escrito.toStdString();
+    EXPECT_TRUE(escrito.contains("\"Abisora\"  abisora --root")) << escrito.toStdString();
+
+    qputenv("DISPLAY", pantallaAnterior);
+    proceso.kill();
+    proceso.waitForFinished();
+}
+
+// As root the installer's link goes to /usr/local/bin; it never leads from there into a home or a
+// temporary folder, where the copy may vanish or be replaced by a user.
+TEST_F(Instalacion, NoLinkFromAFolderOfEveryUserIntoAHomeOrTemporaryFolder)
+{
+    const QString enlace =
+        "/usr/local/bin/abisora-prueba-" + QString::number(QCoreApplication::applicationPid());
+    EscribirArchivo(entorno.Home() + "/KVTSS/Abisora.scr", "programa");
+    EXPECT_EQ(platform::PonerEnCarpetaSistema({}, entorno.Home() + "/KVTSS/Abisora.scr", enlace),
+              platform::Resultado::Fallido);
+    EXPECT_FALSE(QFileInfo(enlace).isSymLink());
+    QFile::remove(enlace);
+    // Inside the user's own folders the link is made, as for an installation by an ordinary user.
+    EXPECT_EQ(platform::PonerEnCarpetaSistema({}, entorno.Home() + "/KVTSS/Abisora.scr",
+                                              entorno.Home() + "/.local/bin/Abisora.scr"),
+              platform::Resultado::Hecho);
+    EXPECT_TRUE(QFileInfo(entorno.Home() + "/.local/bin/Abisora.scr").isSymLink());
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 // The Debian package: built from this build tree with CPack, unpacked into a throw-away root and
-// checked there: its control fields, every file, lintian, and the xscreensaver wrapper running the show.
+// checked there: its control fields, every file, lintian, the xscreensaver wrapper running the show,
+// and the login entry; and the usage that each program prints.
 #include "Instalacion.h"
 
 #include "common/ServidorX.h"
 #include "shared/Opciones.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QXmlStreamReader>
+
+#include <map>
 
 namespace {
 
@@ -91,16 +95,17 @@ TEST_F(Paquete, HoldsEveryFileInItsPlace)
         bool ejecutable;
     };
     const Archivo archivos[] = {
-        {"usr/lib/abisora/Abisora.scr", true},
-        {"usr/lib/abisora/Halvex.exe", true},
-        {"usr/lib/abisora/Instalador.exe", true},
-        {"usr/lib/abisora/CarpetaPorUsuario", false},
+        {"usr/libexec/abisora/Abisora.scr", true},
+        {"usr/libexec/abisora/Halvex.exe", true},
+        {"usr/libexec/abisora/CarpetaPorUsuario", false},
         {"usr/libexec/xscreensaver/abisora", true},
         {"usr/share/xscreensaver/config/abisora.xml", false},
         {"usr/share/applications/abisora-opciones.desktop", false},
         {"usr/share/applications/abisora-halvex.desktop", false},
         {"etc/xdg/autostart/abisora-registro.desktop", false},
-        {"usr/share/doc/abisora/Leeme.txt", false},
+        {"usr/share/man/man6/abisora.6.gz", false},
+        {"usr/share/man/man1/halvex.1.gz", false},
+        {"usr/share/doc/abisora/README.Debian", false},
         {"usr/share/doc/abisora/copyright", false},
         {"usr/share/doc/abisora/changelog.gz", false},
     };
@@ -109,8 +114,11 @@ TEST_F(Paquete, HoldsEveryFileInItsPlace)
         EXPECT_TRUE(info.isFile()) << archivo.ruta;
         EXPECT_EQ(info.isExecutable(), archivo.ejecutable) << archivo.ruta;
     }
-    EXPECT_EQ(LeerArchivo(Raiz() + "/usr/share/doc/abisora/Leeme.txt"),
-              LeerArchivo(QStringLiteral(ABISORA_SOURCE_DIR "/installer/Leeme.txt")));
+    // The installer is a program of its own distribution, not of the package, and nothing sends to it.
+    EXPECT_EQ(Correr(QStringLiteral("find"), {Raiz(), "-iname", "*instalador*"}).texto, "");
+    EXPECT_FALSE(LeerArchivo(Raiz() + "/usr/share/doc/abisora/README.Debian").contains("Instalador"));
+    // Executables live in libexec, not in /usr/lib.
+    EXPECT_FALSE(QFileInfo::exists(Raiz() + "/usr/lib"));
     for (const char* icono : {"abisora", "halvex"}) {
         for (int lado : {16, 32, 48, 256}) {
             const QImage imagen(Raiz() + QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/%2.png")
@@ -120,8 +128,9 @@ TEST_F(Paquete, HoldsEveryFileInItsPlace)
         }
     }
     // Each desktop entry is valid, names an installed icon and starts an installed program.
-    for (const char* entrada : {"usr/share/applications/abisora-opciones", "usr/share/applications/abisora-halvex",
-                                "etc/xdg/autostart/abisora-registro"}) {
+    for (const char* entrada :
+         {"usr/share/applications/abisora-opciones", "usr/share/applications/abisora-halvex",
+          "etc/xdg/autostart/abisora-registro"}) {
         const QString archivo = Raiz() + '/' + entrada + ".desktop";
         EXPECT_EQ(ErroresDeValidacion(archivo), "") << entrada;
         const QStringList comando = ComandoDeEntrada(archivo);
@@ -129,6 +138,9 @@ TEST_F(Paquete, HoldsEveryFileInItsPlace)
         EXPECT_TRUE(QFileInfo(Raiz() + comando.first()).isExecutable()) << comando.first().toStdString();
         const QString texto = QString::fromUtf8(LeerArchivo(archivo));
         const QString icono = texto.section("Icon=", 1).section('\n', 0, 0);
+        // Inert once the package is gone: a launcher skips an entry whose TryExec program is missing.
+        EXPECT_TRUE(texto.contains("\nTryExec=" + comando.first() + '\n')) << entrada;
+        EXPECT_TRUE(texto.contains("\nKeywords=")) << entrada;
         EXPECT_TRUE(QFileInfo::exists(Raiz() + "/usr/share/icons/hicolor/48x48/apps/" + icono + ".png"))
             << icono.toStdString();
     }
@@ -147,36 +159,44 @@ TEST_F(Paquete, XScreensaverSettingsNameTheWrapperAndAreWellFormed)
             nombre = lector.attributes().value("name").toString();
             etiqueta = lector.attributes().value("_label").toString();
         }
-        if (lector.attributes().hasAttribute("arg-set"))
-            argumentos << lector.attributes().value("arg-set").toString().section(' ', 0, 0);
+        for (const char* atributo : {"arg-set", "arg"}) {
+            if (lector.name() != QLatin1String("command") && lector.attributes().hasAttribute(atributo))
+                argumentos << lector.attributes().value(atributo).toString().section(' ', 0, 0);
+        }
     }
     EXPECT_FALSE(lector.hasError()) << lector.errorString().toStdString();
     EXPECT_EQ(etiqueta, "Abisora");
     // xscreensaver runs the program of the file's name from its hack folder.
     EXPECT_TRUE(QFileInfo(Raiz() + "/usr/libexec/xscreensaver/" + nombre).isExecutable());
-    // Every option the settings offer is one the wrapper reads.
-    const QString envoltorio = QString::fromUtf8(LeerArchivo(Raiz() + "/usr/libexec/xscreensaver/abisora"));
+    // Every option the settings offer is one the show reads, in the form Debian's hacks write them.
+    EXPECT_TRUE(xml.contains("<command arg=\"--root\"/>"));
+    EXPECT_TRUE(xml.contains("\nWritten by Kavetra (KVT); "));
     argumentos.removeDuplicates();
-    EXPECT_EQ(argumentos.size(), 6);
-    for (const QString& argumento : argumentos)
-        EXPECT_TRUE(envoltorio.contains("        " + argumento + " | -" + argumento + ")"))
-            << argumento.toStdString();
-}
-
-TEST_F(Paquete, LintianFindsNoError)
-{
-    const Salida lintian = Correr(QStringLiteral("lintian"), {"--no-tag-display-limit", deb});
-    QStringList errores;
-    for (const QString& linea : lintian.texto.split('\n')) {
-        if (linea.startsWith(QLatin1String("E: ")))
-            errores << linea;
+    const QString uso = Correr(Raiz() + "/usr/libexec/abisora/Abisora.scr", {"--help"}).texto;
+    for (QString argumento : argumentos) {
+        const QRegularExpression enUso("\\s" + QRegularExpression::escape(argumento.remove(0, 1)) + "[ ,\n]");
+        EXPECT_TRUE(uso.contains(enUso)) << argumento.toStdString();
     }
-    EXPECT_EQ(errores.join('\n').toStdString(), "") << lintian.texto.toStdString();
 }
 
-// The wrapper as xscreensaver runs it: the choices of its settings become the user's settings, the
-// user's files folder is made, and the show draws in the window xscreensaver names.
-TEST_F(Paquete, WrapperRunsTheShowInTheDaemonsWindow)
+// Every tag of lintian, down to the pedantic and informational ones, is either absent or overridden
+// in the package with its reason.
+TEST_F(Paquete, LintianFindsNothingAtAnyLevel)
+{
+    const Salida lintian =
+        Correr(QStringLiteral("lintian"), {"--pedantic", "--display-info", "--tag-display-limit", "0", deb});
+    QStringList etiquetas;
+    for (const QString& linea : lintian.texto.split('\n')) {
+        if (QRegularExpression("^[A-Z]: ").match(linea).hasMatch())
+            etiquetas << linea;
+    }
+    EXPECT_EQ(etiquetas.join('\n').toStdString(), "") << lintian.texto.toStdString();
+}
+
+// The wrapper as xscreensaver runs it: the show draws in the window xscreensaver names, with the
+// choices of xscreensaver's settings for that show only. The settings the user chose in the options
+// dialog are what the show writes back when it ends; the files folder is made because the show needs it.
+TEST_F(Paquete, WrapperRunsTheShowInTheDaemonsWindowAndKeepsTheStoredSettings)
 {
     Entorno entorno;
     ServidorX x({{320, 240}});
@@ -185,42 +205,124 @@ TEST_F(Paquete, WrapperRunsTheShowInTheDaemonsWindow)
     const QString ventana = QRegularExpression("Window id: (0x[0-9a-f]+)").match(raizX).captured(1);
     ASSERT_FALSE(ventana.isEmpty());
     const QImage antes = x.Captura();
-    // The user's own settings, which the wrapper's choices change one value at a time.
-    EscribirArchivo(platform::UbicacionClave(Ambito::Usuario, kClaveAbisora),
-                    "[General]\nFontName=Tahoma\nVelocMov=5\nSizeLetra=14\n");
+    const QString ajustes = platform::UbicacionClave(Ambito::Usuario, kClaveAbisora);
+    EscribirArchivo(ajustes, "[General]\nFontName=Tahoma\nVelocMov=5\nSizeLetra=14\n");
 
     QProcess* show = x.Iniciar(Raiz() + "/usr/libexec/xscreensaver/abisora",
-                               {"--root", "-velocidad", "20", "--letra", "$(touch hecho)", "--sin-sonido"},
+                               {"--root", "--velocidad", "20", "--letra", "$(touch hecho)", "--sin-sonido"},
                                entorno, {{"XSCREENSAVER_WINDOW", ventana}});
     EXPECT_TRUE(ServidorX::Esperar([&] { return x.Captura() != antes; }, 20000));
     EXPECT_EQ(show->state(), QProcess::Running);
+    // xscreensaver ends a show with a signal; the show then writes its settings.
+    show->terminate();
+    EXPECT_TRUE(show->waitForFinished(20000));
 
     const QString archivos = entorno.Home() + "/.local/share/abisora";
     for (const char* sub : {"htmtesvo", "fototesv", "fondos", "Botones", "Varios"})
         EXPECT_TRUE(QFileInfo(archivos + '/' + sub).isDir()) << sub;
     EXPECT_EQ(QFileInfo(archivos + "/Halvex.exe").canonicalFilePath(),
-              QFileInfo(Raiz() + "/usr/lib/abisora/Halvex.exe").canonicalFilePath());
+              QFileInfo(Raiz() + "/usr/libexec/abisora/Halvex.exe").canonicalFilePath());
+    ASSERT_TRUE(LeerArchivo(ajustes).contains("TesvoActual=")) << "the show did not write its settings";
     Opciones = RegistroOpciones{};
     Cargar_Opciones();
-    EXPECT_EQ(Opciones.VelocMov, 20);
+    EXPECT_EQ(Opciones.VelocMov, 5);
     EXPECT_EQ(Opciones.SizeLetra, 14);
     EXPECT_EQ(Opciones.FontName, "Tahoma");
-    EXPECT_FALSE(Opciones.HabilitarSonidos);
+    EXPECT_TRUE(Opciones.HabilitarSonidos);
     EXPECT_FALSE(QFileInfo::exists(QDir::currentPath() + "/hecho"));
-    // The show, once run, lists the package's screen saver among the user's xscreensaver ones.
-    EXPECT_TRUE(LeerArchivo(entorno.Home() + "/.xscreensaver").contains("\"Abisora\"  abisora --root"));
+    // Listing the screen saver is the login entry's work, not the show's.
+    EXPECT_FALSE(QFileInfo::exists(entorno.Home() + "/.xscreensaver"));
 }
 
-// A user who never started any of the programs finds the screen saver in xscreensaver's list after
-// logging in: the login entry prepares the files folder, lists the saver and ends by itself.
-TEST_F(Paquete, LoginEntryListsTheSaverForAUserWhoNeverRanAProgram)
+// Every file under a folder, with its contents.
+std::map<QString, QByteArray> Contenido(const QString& carpeta)
 {
-    Entorno entorno;
+    std::map<QString, QByteArray> contenido;
+    QDirIterator it(carpeta, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        contenido[ruta] = LeerArchivo(ruta);
+    }
+    return contenido;
+}
+
+// The login entry runs for every user of the machine: a user of xscreensaver finds Abisora in the
+// list; nothing else is written, for that user or for one who does not use xscreensaver.
+TEST_F(Paquete, LoginEntryListsTheSaverOnlyForAUserOfXScreensaverAndWritesNothingElse)
+{
     const QStringList comando = ComandoDeEntrada(Raiz() + "/etc/xdg/autostart/abisora-registro.desktop");
     ASSERT_FALSE(comando.isEmpty());
-    EXPECT_EQ(Correr(Raiz() + comando.first(), comando.mid(1), 20000).codigo, 0);
-    EXPECT_TRUE(LeerArchivo(entorno.Home() + "/.xscreensaver").contains("\"Abisora\"  abisora --root"));
-    EXPECT_TRUE(QFileInfo(entorno.Home() + "/.local/share/abisora/htmtesvo").isDir());
+    const QByteArray lista = "programs:\t\t\t\t\t\t\t\t      \\\n\t\t\t\tmaze --root\t\t\t\t    \\n\n";
+    for (const bool usaXScreensaver : {false, true}) {
+        SCOPED_TRACE(usaXScreensaver ? "user of xscreensaver" : "user without xscreensaver");
+        Entorno entorno;
+        if (usaXScreensaver)
+            EscribirArchivo(entorno.Home() + "/.xscreensaver", lista);
+        const auto antes = Contenido(entorno.Raiz());
+        EXPECT_EQ(Correr(Raiz() + comando.first(), comando.mid(1), 20000).codigo, 0);
+        auto despues = Contenido(entorno.Raiz());
+        if (usaXScreensaver) {
+            const QByteArray escrito = despues[entorno.Home() + "/.xscreensaver"];
+            EXPECT_TRUE(escrito.startsWith(lista.chopped(1))) << escrito.toStdString();
+            EXPECT_TRUE(escrito.contains("\"Abisora\"  abisora --root")) << escrito.toStdString();
+            despues[entorno.Home() + "/.xscreensaver"] = lista;
+        }
+        EXPECT_EQ(despues, antes);
+    }
+}
+
+// "--help" and "-h" print each program's usage, in Spanish, and start nothing: no display is needed,
+// no window opens, no file is written.
+TEST(Uso, EveryProgramPrintsItsUsageAndStartsNothing)
+{
+    const std::pair<const char*, const char*> programas[] = {
+        {"Abisora.scr", "Uso: Abisora.scr"},
+        {"Halvex.exe", "Uso: Halvex.exe"},
+        {"Instalador.exe", "Uso: Instalador.exe"},
+    };
+    for (const auto& [programa, inicio] : programas) {
+        for (const char* opcion : {"--help", "-h"}) {
+            SCOPED_TRACE(std::string(programa) + ' ' + opcion);
+            Entorno entorno;
+            QProcess proceso;
+            QProcessEnvironment variables = entorno.Proceso();
+            variables.remove("DISPLAY");
+            variables.remove("QT_QPA_PLATFORM");
+            variables.remove("WAYLAND_DISPLAY");
+            proceso.setProcessEnvironment(variables);
+            proceso.setWorkingDirectory(entorno.Raiz());
+            const auto antes = Contenido(entorno.Raiz());
+            proceso.start(QStringLiteral(ABISORA_BIN_DIR "/") + programa, {opcion});
+            ASSERT_TRUE(proceso.waitForFinished(20000));
+            EXPECT_EQ(proceso.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(proceso.exitCode(), 0);
+            const QString salida = QString::fromUtf8(proceso.readAllStandardOutput());
+            EXPECT_TRUE(salida.startsWith(QLatin1String(inicio))) << salida.toStdString();
+            EXPECT_TRUE(salida.contains(QStringLiteral("muestra este texto y termina")))
+                << salida.toStdString();
+            EXPECT_EQ(proceso.readAllStandardError(), "");
+            EXPECT_EQ(Contenido(entorno.Raiz()), antes);
+        }
+    }
+}
+
+// The manual pages render without a warning, in the sections where xscreensaver and man look.
+TEST_F(Paquete, ManualPagesRenderCleanly)
+{
+    for (const char* pagina : {"usr/share/man/man6/abisora.6.gz", "usr/share/man/man1/halvex.1.gz"}) {
+        QProcess man;
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        variables.insert("MANROFFSEQ", "");
+        variables.insert("MANWIDTH", "80");
+        variables.insert("LC_ALL", "C.UTF-8");
+        man.setProcessEnvironment(variables);
+        man.start("man", {"--warnings", "-E", "UTF-8", "-l", Raiz() + '/' + pagina});
+        ASSERT_TRUE(man.waitForFinished(20000)) << pagina;
+        EXPECT_EQ(man.readAllStandardError(), "") << pagina;
+        const QString texto = QString::fromUtf8(man.readAllStandardOutput());
+        EXPECT_TRUE(texto.contains("Kavetra")) << pagina;
+    }
 }
 
 } // namespace

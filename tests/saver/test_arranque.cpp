@@ -3,12 +3,19 @@
 #include "common/Entorno.h"
 #include "common/ServidorX.h"
 #include "platform/instances.h"
+#include "platform/settings.h"
+#include "saver/OpcionesDeLinea.h"
+#include "saver/frmSSaver.h"
 #include "saver/mSSaver.h"
+#include "shared/Opciones.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -98,6 +105,72 @@ TEST(Arranque, HostWindowOfTheScreenSaverDaemon)
     qputenv("XSCREENSAVER_WINDOW", "basura");
     EXPECT_EQ(Ventana_De_XScreensaver("/s"), 0u);
     qunsetenv("XSCREENSAVER_WINDOW");
+}
+
+TEST(Arranque, SettingsOnTheCommandLine)
+{
+    struct Caso
+    {
+        const char* linea;
+        std::optional<int> velocidad, letra, fondo, orden;
+        std::optional<bool> sonido;
+    };
+    const Caso casos[] = {
+        {"--root -velocidad 20 --letra 8 -fondo 5 --orden 2 -sin-sonido", 20, 8, 5, 2, false},
+        {"-velocidad 99 -letra 30 -sonido", 25, 20, {}, {}, true},
+        // The sliders' left end, out-of-range choices, words that are not numbers: the stored ones stay.
+        {"-velocidad 0 -letra 4 -fondo 4 -orden 3", {}, {}, {}, {}, {}},
+        {"-velocidad rapida -letra $(touch x) -fondo", {}, {}, {}, {}, {}},
+        {"-window-id 0x3a00007 velocidad 5 ---letra 9", {}, {}, {}, {}, {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.linea);
+        const OpcionesDeLinea o = Leer_Opciones_De_Linea(QString::fromUtf8(caso.linea));
+        EXPECT_EQ(o.VelocMov ? std::optional<int>(*o.VelocMov) : std::nullopt, caso.velocidad);
+        EXPECT_EQ(o.SizeLetra ? std::optional<int>(*o.SizeLetra) : std::nullopt, caso.letra);
+        EXPECT_EQ(o.Fondo ? std::optional<int>(*o.Fondo) : std::nullopt, caso.fondo);
+        EXPECT_EQ(o.OrdenRotacion ? std::optional<int>(*o.OrdenRotacion) : std::nullopt, caso.orden);
+        EXPECT_EQ(o.HabilitarSonidos, caso.sonido);
+    }
+}
+
+// A show started with settings on its command line uses them, and when it ends it writes back the
+// stored ones (which the options dialog owns) with only the tesvo it reached changed.
+TEST(Arranque, CommandLineSettingsChangeOneShowAndNeverTheStoredSettings)
+{
+    Entorno entorno;
+    Grabar_Registros(Ambito::Usuario, kClaveAbisora,
+                     {{QStringLiteral("VelocMov"), QStringLiteral("5")},
+                      {QStringLiteral("SizeLetra"), QStringLiteral("14")},
+                      {QStringLiteral("Fondo"), QStringLiteral("3")},
+                      {QStringLiteral("OrdenRotacion"), QStringLiteral("2")},
+                      {QStringLiteral("HabilitarSonidos"), QStringLiteral("TRUE")}});
+    ASSERT_TRUE(Main(QStringLiteral("/s --root --velocidad 20 --letra 8 --fondo 1 --orden 0 --sin-sonido")));
+    EXPECT_EQ(Opciones.VelocMov, 20);
+    EXPECT_EQ(Opciones.SizeLetra, 8);
+    EXPECT_EQ(Opciones.Fondo, 1);
+    EXPECT_EQ(Opciones.OrdenRotacion, 0);
+    EXPECT_FALSE(Opciones.HabilitarSonidos);
+    // Unloading the show closes its other windows, so it is found before any closes.
+    QPointer<frmSSaver> show;
+    for (QWidget* ventana : QApplication::topLevelWidgets()) {
+        if (auto* esta = qobject_cast<frmSSaver*>(ventana))
+            show = esta;
+    }
+    ASSERT_TRUE(show);
+    show->Descargar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(
+        LeerArchivo(platform::UbicacionClave(Ambito::Usuario, kClaveAbisora)).contains("TesvoActual="))
+        << "the show did not write its settings";
+    Opciones = RegistroOpciones{};
+    Cargar_Opciones();
+    EXPECT_EQ(Opciones.VelocMov, 5);
+    EXPECT_EQ(Opciones.SizeLetra, 14);
+    EXPECT_EQ(Opciones.Fondo, 3);
+    EXPECT_EQ(Opciones.OrdenRotacion, 2);
+    EXPECT_TRUE(Opciones.HabilitarSonidos);
+    Fijar_Opciones_De_Linea({});
 }
 
 // --- Between real processes, on a private X server ---
