@@ -12,6 +12,12 @@
 
 #include <map>
 
+// The whole background buffer, wherever the window's composition keeps it.
+inline QImage Todo(const FondoEnMemoria& buffer)
+{
+    return buffer.Parte(QRect(0, 0, buffer.bmWidth, buffer.bmHeight));
+}
+
 class ConVentana : public ::testing::Test
 {
 protected:
