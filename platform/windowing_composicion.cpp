@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QWidget>
+#include <QtMath>
 
 #include <atomic>
 
@@ -66,7 +67,12 @@ std::shared_ptr<const ImagenGuardada> MosaicoEnMemoria(const QSize& tamano, cons
     const qreal escala = tesela.devicePixelRatio();
     QImage imagen(QSizeF(QSizeF(tamano) * escala).toSize(), QImage::Format_RGB32);
     imagen.setDevicePixelRatio(escala);
-    const QSize paso = QRectF(QPointF(), tesela.deviceIndependentSize()).toAlignedRect().size();
+    imagen.fill(Qt::black);
+    // The tile's size in the window's pixels, cut down to whole pixels: a tile of 121 pixels drawn at
+    // 1.5 takes 182 of the screen's, and the next one starts 121 pixels (181.5 of the screen's) on, over
+    // its last half pixel rather than leaving a gap.
+    const QSizeF logico = tesela.deviceIndependentSize();
+    const QSize paso(qMax(1, qFloor(logico.width() + 0.01)), qMax(1, qFloor(logico.height() + 0.01)));
     QPainter pintor(&imagen);
     for (int y = 0; y < tamano.height(); y += paso.height())
         for (int x = 0; x < tamano.width(); x += paso.width())

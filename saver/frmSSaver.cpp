@@ -16,9 +16,21 @@
 #include <algorithm>
 #include <cmath>
 
-platform::Rectangulo AreaTexto;
-qint16 AnchoFoto1 = 0, AltoFoto1 = 0, AnchoFoto2 = 0, AltoFoto2 = 0;
-QString FondoCargado;
+namespace {
+EstadoSSaver estado;
+} // namespace
+
+platform::Rectangulo& AreaTexto = estado.AreaTexto;
+qint16& AnchoFoto1 = estado.AnchoFoto1;
+qint16& AltoFoto1 = estado.AltoFoto1;
+qint16& AnchoFoto2 = estado.AnchoFoto2;
+qint16& AltoFoto2 = estado.AltoFoto2;
+QString& FondoCargado = estado.FondoCargado;
+
+void Reiniciar_Estado_SSaver()
+{
+    estado = EstadoSSaver{};
+}
 
 namespace {
 

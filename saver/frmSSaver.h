@@ -26,13 +26,23 @@ inline const QString kCorreoKVT = QStringLiteral("abisora@kavetra.com.ar");
 inline const QString kLema =
     QStringLiteral("No se puede defender lo que no se ama y no se puede amar lo que no se conoce");
 
-// State set by the window's load and used by the presentation.
-// The area in which the text moves, in pixels of the window; its width is also the wrapping width.
-extern platform::Rectangulo AreaTexto;
-// The boxes of the photo and of the second picture, in twips.
-extern qint16 AnchoFoto1, AltoFoto1, AnchoFoto2, AltoFoto2;
-// The reference of the background picture last put into Picture1 ("gotasc.jpg", the stock one, at load).
-extern QString FondoCargado;
+// State set by the window's load and used by the presentation, kept in one record (EstadoSSaver) under
+// the names the other parts use.
+struct EstadoSSaver
+{
+    // The area in which the text moves, in pixels of the window; its width is also the wrapping width.
+    platform::Rectangulo AreaTexto;
+    // The boxes of the photo and of the second picture, in twips.
+    qint16 AnchoFoto1 = 0, AltoFoto1 = 0, AnchoFoto2 = 0, AltoFoto2 = 0;
+    // The reference of the background picture last put into Picture1 ("gotasc.jpg", the stock one, at
+    // load).
+    QString FondoCargado;
+};
+extern platform::Rectangulo& AreaTexto;
+extern qint16 &AnchoFoto1, &AltoFoto1, &AnchoFoto2, &AltoFoto2;
+extern QString& FondoCargado;
+// The record as before any load (between tests).
+void Reiniciar_Estado_SSaver();
 
 // Key codes as the window sees them (virtual-key codes).
 enum CodigoTecla : int

@@ -5,6 +5,7 @@
 #include "saver/frmFotos.h"
 #include "saver/frmSSaver.h"
 #include "saver/mSSaver.h"
+#include "saver/modNoFlickScroll.h"
 #include "shared/wSSaver.h"
 
 #include <QPointer>
@@ -47,6 +48,9 @@ protected:
     {
         delete ventana.data();
         frmFotos::Descargar();
+        // What the window's load and its moving text leave behind does not reach the next test.
+        Reiniciar_Estado_SSaver();
+        Reiniciar_Movimiento();
         Modo = 0;
         VentanaAnfitriona = 0;
     }

@@ -24,9 +24,9 @@ for caso in "150 1.5 1536x1152" "200 2 2048x1536"; do
         [[ -S "/tmp/.X11-unix/X$numero" ]] && break
         sleep 0.1
     done
-    DISPLAY=":$numero" QT_SCALE_FACTOR=$factor timeout -s TERM 12 "$programa" /s &
+    DISPLAY=":$numero" QT_SCALE_FACTOR=$factor timeout -s TERM 9 "$programa" /s &
     show=$!
-    sleep 9
+    sleep 6
     DISPLAY=":$numero" import -window root "$destino/show-$nombre.png"
     wait "$show" || true
     kill "$xvfb" 2>/dev/null || true

@@ -227,6 +227,27 @@ TEST(FondoVacio, EmptyBufferAndUnusableSources)
     EXPECT_FALSE(buffer.Existe());
 }
 
+// On a scaled screen the buffer holds the screen's pixels: a tiled one is covered by the tiles without a
+// gap, also where a tile ends between two of the screen's pixels.
+TEST(FondoEscalado, TiledBufferAtTheScreensResolutionHasNoGaps)
+{
+    for (const double escala : {1.5, 2.0}) {
+        OrigenFondo o = Origen(1, Numerada(30, 21));
+        o.Escala = escala;
+        FondoEnMemoria buffer;
+        Armar_Fondo(buffer, Pantalla(101, 77), o);
+        EXPECT_EQ(buffer.bmWidth, 102);
+        EXPECT_EQ(buffer.bmHeight, 78);
+        const QImage imagen = Todo(buffer);
+        ASSERT_EQ(imagen.size(), QSizeF(QSizeF(102, 78) * escala).toSize()) << escala;
+        int huecos = 0;
+        for (int y = 0; y < imagen.height(); ++y)
+            for (int x = 0; x < imagen.width(); ++x)
+                huecos += qBlue(imagen.pixel(x, y)) < 150 ? 1 : 0;
+        EXPECT_EQ(huecos, 0) << escala;
+    }
+}
+
 TEST(PintarFondo, CopiesTheWholeBufferOneToOne)
 {
     FondoEnMemoria buffer;
