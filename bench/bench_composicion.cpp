@@ -9,6 +9,7 @@
 // Prints the X server's and this program's CPU time per frame in microseconds.
 #include "platform/linux/conexion_x11.h"
 #include "platform/windowing.h"
+#include "platform/windowing_composicion.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -101,20 +103,18 @@ int main(int argc, char* argv[])
     // width from the left to 60/1024 from the right; lines of text 1/24 of the height.
     const QRect area(pantalla.width() * 360 / 1024, pantalla.height() * 120 / 768,
                      pantalla.width() * (1024 - 420) / 1024, pantalla.height() * (768 - 180) / 768);
-    auto servidor = platform::ComposicionEnServidor::Crear(&ventana, area);
-    if (!servidor) {
+    auto servidor = platform::Composicion::Crear(&ventana);
+    if (std::strcmp(servidor->Nombre(), "X11 RENDER") != 0) {
         std::fprintf(stderr, "the display cannot compose frames\n");
         return 1;
     }
+    servidor->PonerArea(area);
     // ABISORA_FONDO_ENTERO=1: the background kept for the whole window, as the show keeps it, and the
     // frames composed from its part under the area.
-    std::unique_ptr<platform::ImagenEnServidor> entero;
     if (qEnvironmentVariableIntValue("ABISORA_FONDO_ENTERO"))
-        entero = platform::ImagenEnServidor::Crear(&ventana, Fondo(pantalla + QSize(1, 1)));
-    if (entero)
-        servidor->PonerFondo(*entero, area.topLeft(), Qt::white);
+        servidor->PonerFondo(servidor->Guardar(Fondo(pantalla + QSize(1, 1))), area.topLeft(), Qt::white);
     else
-        servidor->PonerFondo(Fondo(area.size()), Qt::white);
+        servidor->PonerFondo(servidor->Guardar(Fondo(area.size())), QPoint(0, 0), Qt::white);
     const int alto = qMax(8, pantalla.height() / 24);
     std::vector<quint32> tintas;
     std::vector<QSize> tamanos;
@@ -125,7 +125,7 @@ int main(int argc, char* argv[])
         tamanos.push_back(r.size());
     }
     auto colocadas = [&](int y) {
-        std::vector<platform::ComposicionEnServidor::TintaColocada> lista;
+        std::vector<platform::Composicion::TintaColocada> lista;
         QRegion ocupada;
         for (size_t n = 0; n < tintas.size(); ++n) {
             const QPoint lugar(0, y + int(n) * alto);

@@ -1,18 +1,13 @@
 #pragma once
 // Windows group: twips and pixels, the desktop and foreign-window rectangles, putting a window inside
-// a foreign window (preview and screen-saver host windows), the program-wide pointer, a capture of the
-// screen, and frames composed by the display server.
+// a foreign window (preview and screen-saver host windows), the program-wide pointer and a capture of the
+// screen. The show's composition is in platform/windowing_composicion.h.
 
 #include <QImage>
 #include <QRect>
 #include <QtGlobal>
 
-#include <QColor>
-#include <QRegion>
-
 #include <functional>
-#include <memory>
-#include <vector>
 
 class QWidget;
 
@@ -89,104 +84,5 @@ void RestaurarPuntero();
 
 // What the screen shows now (used for the "transparent" background).
 QImage CapturarPantalla();
-
-} // namespace platform
-
-namespace platform {
-
-// A picture the display server keeps for a window (the show's background), so that this program need
-// not keep its pixels: handed over once, read back in pieces when part of the window is painted again.
-class ImagenEnServidor
-{
-public:
-    // Null when the window's display cannot keep it (as for ComposicionEnServidor::Crear).
-    static std::unique_ptr<ImagenEnServidor> Crear(const QWidget* ventana, const QImage& imagen);
-    // A picture of `tamano` covered with copies of `tesela` side by side from its top-left corner,
-    // made by the server from the one copy handed over (a tiled background never exists whole here).
-    // Null as for Crear, or when `tesela` is empty.
-    static std::unique_ptr<ImagenEnServidor> Mosaico(const QWidget* ventana, const QSize& tamano,
-                                                     const QImage& tesela);
-    ~ImagenEnServidor();
-    ImagenEnServidor(const ImagenEnServidor&) = delete;
-    ImagenEnServidor& operator=(const ImagenEnServidor&) = delete;
-
-    QSize Tamano() const;
-    // The pixels of `parte` (within the picture) as a 32-bit RGB image; null when they cannot be read.
-    QImage Leer(const QRect& parte) const;
-
-private:
-    friend class ComposicionEnServidor;
-    friend class PintorDirecto;
-    struct Datos;
-    explicit ImagenEnServidor(std::unique_ptr<Datos> datos);
-    // A picture of `tamano` whose pixels `llenar` puts in place (given the picture and its depth).
-    static std::unique_ptr<ImagenEnServidor> Nueva(const QWidget* ventana, const QSize& tamano,
-                                                   const std::function<void(const Datos&, quint8)>& llenar);
-    std::unique_ptr<Datos> d;
-};
-
-// Frames composed by the display server. The picture under an area of a window and the ink of each
-// line of text are handed to the server once; each frame is then composed there, off screen, and put
-// on the window with one copy. A step of the moving text so sends a few small requests and no pixels.
-class ComposicionEnServidor
-{
-public:
-    // Null when the window's display cannot compose frames (not an X11 display, no RENDER extension,
-    // a pixel layout other than 32-bit true colour); then the caller paints the frames itself.
-    static std::unique_ptr<ComposicionEnServidor> Crear(const QWidget* ventana, const QRect& area);
-    ~ComposicionEnServidor();
-    ComposicionEnServidor(const ComposicionEnServidor&) = delete;
-    ComposicionEnServidor& operator=(const ComposicionEnServidor&) = delete;
-
-    // The area of the window the frames cover.
-    QRect Area() const;
-    // The picture under the area (drawn at its top-left corner); a null picture means plain `color`.
-    void PonerFondo(const QImage& fondo, const QColor& color);
-    // The same with a picture the server already keeps: its part from `desde` on lies under the area (the
-    // composition takes a copy of that part, within the server).
-    void PonerFondo(const ImagenEnServidor& fondo, const QPoint& desde, const QColor& color);
-    // Hands over a picture with transparency (the ink of a line); its number, or 0 when it could not
-    // be made.
-    quint32 AgregarTinta(const QImage& tinta);
-    void QuitarTinta(quint32 tinta);
-
-    struct TintaColocada
-    {
-        quint32 tinta = 0;
-        QPoint lugar; // top-left corner, relative to the area
-    };
-    // Composes the background on `cambio` (relative to the area) with each ink over it, then copies
-    // `cambio` onto the window.
-    void Componer(const QRegion& cambio, const std::vector<TintaColocada>& tintas);
-
-private:
-    struct Datos;
-    explicit ComposicionEnServidor(std::unique_ptr<Datos> datos);
-    std::unique_ptr<Datos> d;
-};
-
-// Puts pictures straight onto a window of this program, so that neither this program nor the toolkit
-// keeps a picture of the whole window: the window is drawn in strips, each handed to the display
-// server as soon as it is drawn.
-class PintorDirecto
-{
-public:
-    // Null when the window's display cannot take pictures this way (as for ComposicionEnServidor).
-    static std::unique_ptr<PintorDirecto> Crear(const QWidget* ventana);
-    ~PintorDirecto();
-    PintorDirecto(const PintorDirecto&) = delete;
-    PintorDirecto& operator=(const PintorDirecto&) = delete;
-
-    // Puts a 32-bit RGB picture on the window with its top-left corner at `lugar`.
-    void Poner(const QImage& franja, const QPoint& lugar);
-    // Puts on `zona` of the window the same part of a picture the server keeps (drawn 1:1 from the
-    // window's top-left corner): no pixels leave this program.
-    void PonerDelServidor(const ImagenEnServidor& imagen, const QRegion& zona);
-
-private:
-    struct Datos;
-    explicit PintorDirecto(std::unique_ptr<Datos> datos);
-    std::unique_ptr<Datos> d;
-};
 
 } // namespace platform

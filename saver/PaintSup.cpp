@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QRegion>
+#include <QScopeGuard>
 
 namespace {
 
@@ -34,32 +35,20 @@ bool Se_Mosaico(const OrigenFondo& origen)
     return origen.Fondo != 2 && (origen.BitsPorPixel <= 8 || origen.Fondo == 3 || origen.FondoTile);
 }
 
-void Mosaico(QPainter& pintor, const QImage& tile, int W, int H)
+// The tile is the picture over the buffer's first colour: the tiles cover the whole buffer, and the
+// colour shows only where the picture is transparent.
+std::shared_ptr<const platform::ImagenGuardada> Mosaico(int W, int H, const Fuente& fuente,
+                                                        const OrigenFondo& origen)
 {
-    const int w = tile.width(), h = tile.height();
-    if (w < 1 || h < 1)
-        return;
-    for (int x = 0; x <= W; x += w)
-        for (int y = 0; y <= H; y += h)
-            pintor.drawImage(x, y, tile);
-}
-
-// The tiled buffer made by the display server from one tile: the same pixels as Mosaico draws over
-// the buffer's first colour, without the whole picture ever existing here.
-bool Mosaico_En_Servidor(FondoEnMemoria& buffer, int W, int H, const Fuente& fuente,
-                         const OrigenFondo& origen)
-{
-    if (!origen.MosaicoEnServidor)
-        return false;
-    QImage tesela(fuente.imagen.size(), QImage::Format_RGB32);
+    QImage tesela(QSizeF(QSizeF(fuente.imagen.size()) * origen.Escala).toSize(), QImage::Format_RGB32);
+    tesela.setDevicePixelRatio(origen.Escala);
     tesela.fill(origen.ColorInicial);
-    QPainter(&tesela).drawImage(QPoint(0, 0), fuente.imagen);
-    buffer.EnServidor = origen.MosaicoEnServidor(QSize(W + 1, H + 1), tesela);
-    if (!buffer.EnServidor)
-        return false;
-    buffer.bmWidth = W + 1;
-    buffer.bmHeight = H + 1;
-    return true;
+    QPainter pintor(&tesela);
+    if (origen.Escala != 1)
+        pintor.setRenderHint(QPainter::SmoothPixmapTransform);
+    pintor.drawImage(QRect(QPoint(0, 0), fuente.imagen.size()), fuente.imagen);
+    pintor.end();
+    return origen.Mosaico(QSize(W + 1, H + 1), tesela);
 }
 
 } // namespace
@@ -74,18 +63,32 @@ bool Fondo_Vacio(int fondo)
     return fondo == 4 || fondo == 65;
 }
 
+// A new buffer as the source's pixels are drawn into it: (W + 1) x (H + 1) of the first colour, at
+// `escala` screen pixels per pixel.
+QImage Nuevo_Buffer(int W, int H, const QColor& colorInicial, double escala = 1)
+{
+    QImage imagen(QSizeF(QSizeF(W + 1, H + 1) * escala).toSize(), QImage::Format_RGB32);
+    imagen.setDevicePixelRatio(escala);
+    imagen.fill(colorInicial);
+    return imagen;
+}
+
+void Guardar_Buffer(FondoEnMemoria& buffer, const QImage& imagen, const GuardarImagen& guardar)
+{
+    buffer.Imagen = guardar(imagen);
+    buffer.bmWidth = buffer.Imagen ? buffer.Imagen->Tamano().width() : 0;
+    buffer.bmHeight = buffer.Imagen ? buffer.Imagen->Tamano().height() : 0;
+}
+
 void Crear_Fondo_Vacio(FondoEnMemoria& buffer, const platform::Rectangulo& RectPantalla,
-                       const QColor& colorInicial)
+                       const QColor& colorInicial, const GuardarImagen& guardar)
 {
     Liberar_Fondo(buffer);
     const int W = RectPantalla.Right - RectPantalla.Left;
     const int H = RectPantalla.Bottom - RectPantalla.Top;
     if (W < 0 || H < 0)
         return;
-    buffer.Imagen = QImage(W + 1, H + 1, QImage::Format_RGB32);
-    buffer.Imagen.fill(colorInicial);
-    buffer.bmWidth = buffer.Imagen.width();
-    buffer.bmHeight = buffer.Imagen.height();
+    Guardar_Buffer(buffer, Nuevo_Buffer(W, H, colorInicial), guardar);
 }
 
 void Armar_Fondo(FondoEnMemoria& buffer, const platform::Rectangulo& RectPantalla, const OrigenFondo& origen)
@@ -96,7 +99,7 @@ void Armar_Fondo(FondoEnMemoria& buffer, const platform::Rectangulo& RectPantall
     if (W < 0 || H < 0)
         return;
     if (!Fondo_Con_Imagen(origen.Fondo)) {
-        Crear_Fondo_Vacio(buffer, RectPantalla, origen.ColorInicial);
+        Crear_Fondo_Vacio(buffer, RectPantalla, origen.ColorInicial, origen.Guardar);
         return;
     }
     const Fuente fuente = Tomar_Fuente(origen);
@@ -104,20 +107,20 @@ void Armar_Fondo(FondoEnMemoria& buffer, const platform::Rectangulo& RectPantall
         origen.LimpiarReferencia(W, H);
     // Picture at least as large as the screen less 4 pixels: its top-left corner, 1:1.
     const bool unoAUno = W < fuente.sw && H < fuente.sh && origen.Fondo != 2;
-    if (!fuente.imagen.isNull() && !unoAUno && Se_Mosaico(origen) &&
-        Mosaico_En_Servidor(buffer, W, H, fuente, origen))
-        return;
-    Crear_Fondo_Vacio(buffer, RectPantalla, origen.ColorInicial);
-    if (!buffer.Existe() || fuente.imagen.isNull())
-        return;
-
-    QPainter pintor(&buffer.Imagen);
-    if (unoAUno) {
-        pintor.drawImage(QPoint(0, 0), fuente.imagen, QRect(0, 0, W, H));
+    if (!fuente.imagen.isNull() && !unoAUno && Se_Mosaico(origen)) {
+        // Tiled where the buffer is kept, from the one tile: the whole picture is never drawn here.
+        buffer.Imagen = Mosaico(W, H, fuente, origen);
+        buffer.bmWidth = W + 1;
+        buffer.bmHeight = H + 1;
         return;
     }
-    if (Se_Mosaico(origen)) {
-        Mosaico(pintor, fuente.imagen, W, H);
+    QImage imagen = Nuevo_Buffer(W, H, origen.ColorInicial, origen.Escala);
+    const auto guardar = qScopeGuard([&] { Guardar_Buffer(buffer, imagen, origen.Guardar); });
+    if (fuente.imagen.isNull())
+        return;
+    QPainter pintor(&imagen);
+    if (unoAUno) {
+        pintor.drawImage(QPoint(0, 0), fuente.imagen, QRect(0, 0, W, H));
         return;
     }
     // Stretched without the last 10 columns and rows of the extent: for a picture, its last 5.
@@ -129,10 +132,7 @@ void Armar_Fondo(FondoEnMemoria& buffer, const platform::Rectangulo& RectPantall
 
 QImage FondoEnMemoria::Parte(const QRect& parte) const
 {
-    if (EnServidor)
-        return EnServidor->Leer(parte);
-    const QRect dentro = parte.intersected(Imagen.rect());
-    return dentro.isEmpty() ? QImage() : Imagen.copy(dentro);
+    return Imagen ? Imagen->Leer(parte) : QImage();
 }
 
 void Pintar_Fondo(const FondoEnMemoria& buffer, QPainter& ventana, const QSize& cliente, const QRegion& zona)
@@ -141,46 +141,14 @@ void Pintar_Fondo(const FondoEnMemoria& buffer, QPainter& ventana, const QSize& 
         return;
     const QRect destino(0, 0, cliente.width() + 1, cliente.height() + 1);
     const QRect origen(0, 0, buffer.bmWidth, buffer.bmHeight);
-    if (!buffer.EnServidor) {
-        ventana.drawImage(destino, buffer.Imagen, origen);
-        return;
-    }
-    // Kept by the server: only the painted part is read back, one rectangle at a time.
     if (destino.size() != origen.size()) {
-        ventana.drawImage(destino, buffer.Parte(origen));
+        buffer.Imagen->Pintar(ventana, destino, origen);
         return;
     }
-    // In strips of about a quarter megabyte, so that a whole-window paint never holds the whole picture.
+    // 1:1, only the painted part: where the display server keeps the buffer, only that part is read back.
     const QRegion partes = zona.isEmpty() ? QRegion(destino) : zona.intersected(destino);
     for (const QRect& r : partes)
-        for (const QRect& franja : Franjas(r)) {
-            const QImage parte = buffer.Parte(franja);
-            if (!parte.isNull())
-                ventana.drawImage(franja.topLeft(), parte);
-        }
-}
-
-QList<QRect> Franjas(const QRect& rect)
-{
-    QList<QRect> franjas;
-    if (rect.isEmpty())
-        return franjas;
-    const int filas = qMax(1, 64 * 1024 / rect.width());
-    for (int y = rect.top(); y <= rect.bottom(); y += filas)
-        franjas.append(QRect(rect.left(), y, rect.width(), qMin(filas, rect.bottom() + 1 - y)));
-    return franjas;
-}
-
-void Fondo_Al_Servidor(FondoEnMemoria& buffer, const QWidget* ventana)
-{
-    if (buffer.Imagen.isNull())
-        return;
-    std::shared_ptr<const platform::ImagenEnServidor> enServidor =
-        platform::ImagenEnServidor::Crear(ventana, buffer.Imagen);
-    if (!enServidor)
-        return;
-    buffer.EnServidor = std::move(enServidor);
-    buffer.Imagen = QImage();
+        buffer.Imagen->Pintar(ventana, r, r);
 }
 
 void Liberar_Fondo(FondoEnMemoria& buffer)

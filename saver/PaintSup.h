@@ -4,6 +4,7 @@
 // the part of the buffer under its area as the base of each frame.
 
 #include "platform/windowing.h"
+#include "platform/windowing_composicion.h"
 
 #include <QColor>
 #include <QImage>
@@ -18,17 +19,21 @@
 class QPainter;
 class QWidget;
 
-// The background buffer and its description: an image of (W + 1) x (H + 1) pixels for a screen
-// rectangle of W x H, and the width and height recorded when it was made. Once built, its pixels may
-// move to the display server (EnServidor), which then keeps the only copy.
+// Where a built picture is kept, and how a tiled one is made there (see platform::Composicion).
+using GuardarImagen = std::function<std::shared_ptr<const platform::ImagenGuardada>(const QImage&)>;
+using HacerMosaico =
+    std::function<std::shared_ptr<const platform::ImagenGuardada>(const QSize&, const QImage& tesela)>;
+
+// The background buffer and its description: a picture of (W + 1) x (H + 1) pixels for a screen
+// rectangle of W x H, kept by the window's composition (in memory or by the display server, which then
+// keeps the only copy), and the width and height recorded when it was made.
 struct FondoEnMemoria
 {
-    QImage Imagen;
-    std::shared_ptr<const platform::ImagenEnServidor> EnServidor;
+    std::shared_ptr<const platform::ImagenGuardada> Imagen;
     qint32 bmWidth = 0;
     qint32 bmHeight = 0;
-    bool Existe() const { return !Imagen.isNull() || EnServidor; }
-    // The pixels of `parte`, wherever they are kept.
+    bool Existe() const { return Imagen != nullptr; }
+    // The pixels of `parte`, wherever they are kept; null when there is no buffer.
     QImage Parte(const QRect& parte) const;
 };
 
@@ -51,10 +56,13 @@ struct OrigenFondo
     std::function<void(int W, int H)> LimpiarReferencia;
     // What a freshly made buffer holds before anything is drawn into it.
     QColor ColorInicial = Qt::white;
-    // Has the display server make a tiled buffer of the given size from one tile, so that the whole
-    // picture is never drawn here; null (or no function) when it cannot.
-    std::function<std::shared_ptr<const platform::ImagenEnServidor>(const QSize&, const QImage&)>
-        MosaicoEnServidor;
+    // The screen's pixels per pixel of the window (more than 1 on a scaled screen): the buffer is drawn
+    // at the screen's own resolution, so that nothing of it is enlarged on the way to the screen.
+    double Escala = 1;
+    // Where the buffer is kept, and how a tiled buffer is made there from one tile (by the display
+    // server, so that the whole picture is never drawn here, when the window's composition is there).
+    GuardarImagen Guardar = platform::GuardarEnMemoria;
+    HacerMosaico Mosaico = platform::MosaicoEnMemoria;
 };
 
 // True for the kinds that build a picture background, which the window paints from the buffer.
@@ -68,19 +76,12 @@ void Armar_Fondo(FondoEnMemoria& buffer, const platform::Rectangulo& RectPantall
 
 // Makes the buffer of the same size without drawing into it.
 void Crear_Fondo_Vacio(FondoEnMemoria& buffer, const platform::Rectangulo& RectPantalla,
-                       const QColor& colorInicial = Qt::white);
+                       const QColor& colorInicial = Qt::white,
+                       const GuardarImagen& guardar = platform::GuardarEnMemoria);
 
 // Copies the whole buffer onto a window whose client area is `cliente` (1:1 when the buffer was made
 // for that size); `zona` is the part of the window being painted (empty: all of it).
 void Pintar_Fondo(const FondoEnMemoria& buffer, QPainter& ventana, const QSize& cliente,
                   const QRegion& zona = QRegion());
 
-// Hands the buffer's pixels to the display server when it can keep them for `ventana`, and lets go of
-// them here.
-void Fondo_Al_Servidor(FondoEnMemoria& buffer, const QWidget* ventana);
-
 void Liberar_Fondo(FondoEnMemoria& buffer);
-
-// `rect` cut into strips of whole rows, about a quarter megabyte of 32-bit pixels each: a large part
-// of the window is drawn or read back a strip at a time, so that no picture of its whole size is held.
-QList<QRect> Franjas(const QRect& rect);

@@ -4,7 +4,6 @@
 #include "saver/OpcionesDeLinea.h"
 #include "saver/frmFotos.h"
 #include "saver/mSSaver.h"
-#include "saver/modNoFlickScroll.h"
 #include "shared/Numeros.h"
 #include "shared/Opciones.h"
 
@@ -18,9 +17,21 @@
 #include <algorithm>
 #include <cmath>
 
-platform::Rectangulo AreaTexto;
-qint16 AnchoFoto1 = 0, AltoFoto1 = 0, AnchoFoto2 = 0, AltoFoto2 = 0;
-QString FondoCargado;
+namespace {
+EstadoSSaver estado;
+} // namespace
+
+platform::Rectangulo& AreaTexto = estado.AreaTexto;
+qint16& AnchoFoto1 = estado.AnchoFoto1;
+qint16& AltoFoto1 = estado.AltoFoto1;
+qint16& AnchoFoto2 = estado.AnchoFoto2;
+qint16& AltoFoto2 = estado.AltoFoto2;
+QString& FondoCargado = estado.FondoCargado;
+
+void Reiniciar_Estado_SSaver()
+{
+    estado = EstadoSSaver{};
+}
 
 namespace {
 
@@ -173,7 +184,7 @@ qint16 Tesvo_Vecino(const QList<qint16>& posiciones, qint16 actual, int paso)
     return static_cast<qint16>(n);
 }
 
-frmSSaver::frmSSaver(QWidget* parent) : QWidget(parent)
+frmSSaver::frmSSaver(QWidget* parent) : QWidget(parent), composicion_(platform::Composicion::EnPrograma(this))
 {
     setObjectName(QStringLiteral("frmSSaver"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -264,6 +275,8 @@ bool frmSSaver::Entrada_Termina() const
 
 void frmSSaver::Form_Load()
 {
+    // The window is in place (full screen, or inside the preview window): its display is known now.
+    composicion_ = platform::Composicion::Crear(this);
     Cargar_Opciones();
     Poner_Opciones_De_Linea();
 
@@ -294,108 +307,13 @@ void frmSSaver::Form_Load()
     imgFoto1->PonerPicture(frmFotos::Instancia()->imgfulvo->Picture());
     imgFoto1->show();
     Label1->show();
-    Preparar_Pintura_Directa();
-}
-
-namespace {
-
-// Draws a widget's strips from within its own paint event: the toolkit takes drawing the widget again
-// while it is being painted for a runaway repaint, so the widget is marked as outside it meanwhile.
-template <typename F> void Fuera_Del_Pintado(QWidget* widget, F dibujar)
-{
-    widget->setAttribute(Qt::WA_WState_InPaintEvent, false);
-    dibujar();
-    widget->setAttribute(Qt::WA_WState_InPaintEvent, true);
-}
-
-} // namespace
-
-void frmSSaver::Preparar_Pintura_Directa()
-{
-    if (pintorDirecto_)
-        return;
-    pintorDirecto_ = platform::PintorDirecto::Crear(this);
-    if (!pintorDirecto_)
-        return;
-    // Nothing is painted through the toolkit's buffer: the window and its elements are drawn off screen
-    // a strip at a time and each strip is put on the screen (Pintar_En_Pantalla). Their backgrounds are
-    // part of that drawing, not painted by the toolkit on the screen.
-    setAttribute(Qt::WA_PaintOnScreen);
-    setAttribute(Qt::WA_NoSystemBackground);
-    for (QWidget* hijo : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        hijo->setAttribute(Qt::WA_NoSystemBackground);
-        hijo->installEventFilter(this);
-    }
 }
 
 QPaintEngine* frmSSaver::paintEngine() const
 {
-    // Drawn straight onto the screen the window has no engine of its own (its strips have theirs).
-    return pintorDirecto_ ? nullptr : QWidget::paintEngine();
-}
-
-void frmSSaver::Pintar_En_Pantalla(const QRegion& zona)
-{
-    if (!pintorDirecto_) {
-        repaint(zona);
-        return;
-    }
-    pintandoFranja_ = true;
-    for (const QRect& r : Poner_Desde_El_Servidor(zona.intersected(rect()))) {
-        for (const QRect& franja : Franjas(r)) {
-            QImage imagen(franja.size(), QImage::Format_RGB32);
-            {
-                QPainter pintor(&imagen);
-                render(&pintor, QPoint(0, 0), QRegion(franja), DrawWindowBackground | DrawChildren);
-            }
-            pintorDirecto_->Poner(imagen, franja.topLeft());
-        }
-    }
-    pintandoFranja_ = false;
-}
-
-QRegion frmSSaver::Poner_Desde_El_Servidor(const QRegion& zona)
-{
-    // Only where the server keeps the background drawn 1:1 over the window.
-    const FondoEnMemoria& b = BufferFondo;
-    if (!b.EnServidor || !Fondo_Con_Imagen(Opciones.Fondo) || b.bmWidth != width() + 1 ||
-        b.bmHeight != height() + 1)
-        return zona;
-    QRegion elementos;
-    for (const QWidget* hijo : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (hijo->isVisible())
-            elementos += hijo->geometry();
-    // The parts with no element on them are copied from the server's background there, and the server
-    // puts the moving text's frame back on the text area; the rest is drawn here.
-    const QRegion soloFondo = zona - elementos;
-    pintorDirecto_->PonerDelServidor(*b.EnServidor, soloFondo);
-    const QRect area(AreaTexto.Left, AreaTexto.Top, AreaTexto.Right - AreaTexto.Left,
-                     AreaTexto.Bottom - AreaTexto.Top);
-    const QRegion enArea = soloFondo & area;
-    if (enArea.isEmpty() || (Reponer_Cuadro && Reponer_Cuadro(enArea)))
-        return zona & elementos;
-    return (zona & elementos) + enArea;
-}
-
-bool frmSSaver::eventFilter(QObject* objeto, QEvent* evento)
-{
-    // An element that asks to be painted on its own, outside a strip: its part of the window is drawn
-    // again, strip by strip, with everything under and over it. The toolkit tells the element with an
-    // update request (and then paints nothing on the screen for it) or, at times, a paint event.
-    if (!pintorDirecto_ || pintandoFranja_ || objeto == this)
-        return QWidget::eventFilter(objeto, evento);
-    auto* hijo = static_cast<QWidget*>(objeto);
-    // (A hidden element is told too: the part of the window it left is drawn again.)
-    if (evento->type() == QEvent::UpdateRequest) {
-        Pintar_En_Pantalla(hijo->geometry());
-        return false; // the toolkit still clears what it has marked to paint
-    }
-    if (evento->type() == QEvent::Paint) {
-        const QRegion zona = static_cast<QPaintEvent*>(evento)->region().translated(hijo->pos());
-        Fuera_Del_Pintado(hijo, [&] { Pintar_En_Pantalla(zona); });
-        return true;
-    }
-    return QWidget::eventFilter(objeto, evento);
+    // The window never paints through an engine of its own: its painter draws into the toolkit's buffer
+    // of the window, or into the strips that its composition puts on the screen.
+    return nullptr;
 }
 
 void frmSSaver::Preparar_Fondo()
@@ -410,8 +328,8 @@ void frmSSaver::Preparar_Fondo()
         Armar_Fondo();
     } else if (Fondo_Vacio(fondo)) {
         setVisible(true);
-        Crear_Fondo_Vacio(BufferFondo, RectPantalla, palette().color(QPalette::Window));
-        Fondo_Al_Servidor(BufferFondo, this);
+        Crear_Fondo_Vacio(BufferFondo, RectPantalla, palette().color(QPalette::Window),
+                          [this](const QImage& imagen) { return composicion_->Guardar(imagen); });
     }
 }
 
@@ -430,12 +348,16 @@ void frmSSaver::Armar_Fondo()
     const quintptr referencia = VentanaPreview ? VentanaPreview : VentanaAnfitriona;
     origen.LimpiarReferencia = [referencia](int W, int H) { platform::PintarNegro(referencia, W, H); };
     origen.ColorInicial = palette().color(QPalette::Base);
-    origen.MosaicoEnServidor = [this](const QSize& tamano, const QImage& tesela) {
-        return std::shared_ptr<const platform::ImagenEnServidor>(
-            platform::ImagenEnServidor::Mosaico(this, tamano, tesela));
+    origen.Escala = devicePixelRatioF();
+    origen.Guardar = [this](const QImage& imagen) { return composicion_->Guardar(imagen); };
+    origen.Mosaico = [this](const QSize& tamano, const QImage& tesela) {
+        return composicion_->Mosaico(tamano, tesela);
     };
+    // The buffer being replaced goes before the new one is made.
+    composicion_->PonerFondoVentana(nullptr);
     ::Armar_Fondo(BufferFondo, RectPantalla, origen);
-    Fondo_Al_Servidor(BufferFondo, this);
+    // The window is painted from the buffer, 1:1 from its top-left corner.
+    composicion_->PonerFondoVentana(BufferFondo.Imagen);
 }
 
 void frmSSaver::Poner_Fuente_Texto(double Wr)
@@ -570,25 +492,14 @@ void frmSSaver::Form_Paint(QPainter& pintor)
 
 void frmSSaver::paintEvent(QPaintEvent* evento)
 {
-    if (pintorDirecto_ && !pintandoFranja_) {
-        Fuera_Del_Pintado(this, [&] { Pintar_En_Pantalla(evento->region()); });
-        return;
-    }
     QPainter pintor(this);
-    // Drawn in strips, the window's own colour is part of the drawing.
-    if (pintorDirecto_ && autoFillBackground())
-        for (const QRect& r : evento->region())
-            pintor.fillRect(r, palette().color(QPalette::Window));
     // A frame of the moving text covers its whole area: a repaint of that area alone (which is what
     // each motion step asks for) needs the frame and nothing else.
-    if (Pintar_Cuadro && Cuadro_Cubre(evento->rect())) {
-        Pintar_Cuadro(pintor, evento->region());
-        return;
+    if (!composicion_->CuadroCubre(evento->rect())) {
+        zonaPintada_ = evento->region();
+        Form_Paint(pintor);
     }
-    zonaPintada_ = evento->region();
-    Form_Paint(pintor);
-    if (Pintar_Cuadro)
-        Pintar_Cuadro(pintor, evento->region());
+    composicion_->PintarCuadro(pintor, evento->region());
 }
 
 void frmSSaver::Form_KeyDown(int& KeyCode)
@@ -673,6 +584,7 @@ void frmSSaver::Form_Unload()
 {
     frmFotos::Descargar();
     Liberar_Fondo(BufferFondo);
+    composicion_->PonerFondoVentana(nullptr);
     for (const QPointer<QWidget>& cortina : cortinas_)
         if (cortina)
             cortina->close();

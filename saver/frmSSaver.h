@@ -5,6 +5,7 @@
 // writes the display settings back.
 
 #include "platform/windowing.h"
+#include "platform/windowing_composicion.h"
 #include "saver/Controles.h"
 #include "saver/PaintSup.h"
 
@@ -25,13 +26,23 @@ inline const QString kCorreoKVT = QStringLiteral("abisora@kavetra.com.ar");
 inline const QString kLema =
     QStringLiteral("No se puede defender lo que no se ama y no se puede amar lo que no se conoce");
 
-// State set by the window's load and used by the presentation.
-// The area in which the text moves, in pixels of the window; its width is also the wrapping width.
-extern platform::Rectangulo AreaTexto;
-// The boxes of the photo and of the second picture, in twips.
-extern qint16 AnchoFoto1, AltoFoto1, AnchoFoto2, AltoFoto2;
-// The reference of the background picture last put into Picture1 ("gotasc.jpg", the stock one, at load).
-extern QString FondoCargado;
+// State set by the window's load and used by the presentation, kept in one record (EstadoSSaver) under
+// the names the other parts use.
+struct EstadoSSaver
+{
+    // The area in which the text moves, in pixels of the window; its width is also the wrapping width.
+    platform::Rectangulo AreaTexto;
+    // The boxes of the photo and of the second picture, in twips.
+    qint16 AnchoFoto1 = 0, AltoFoto1 = 0, AnchoFoto2 = 0, AltoFoto2 = 0;
+    // The reference of the background picture last put into Picture1 ("gotasc.jpg", the stock one, at
+    // load).
+    QString FondoCargado;
+};
+extern platform::Rectangulo& AreaTexto;
+extern qint16 &AnchoFoto1, &AltoFoto1, &AnchoFoto2, &AltoFoto2;
+extern QString& FondoCargado;
+// The record as before any load (between tests).
+void Reiniciar_Estado_SSaver();
 
 // Key codes as the window sees them (virtual-key codes).
 enum CodigoTecla : int
@@ -122,22 +133,16 @@ public:
     std::function<void(int paso)> Paginar;
     // Takes the snapshot of the background under the text area (after the load and each paint).
     std::function<void()> Tomar_Fondo_Texto;
-    // Draws the latest frame of the moving text over the background, during a paint.
-    std::function<void(QPainter&, const QRegion&)> Pintar_Cuadro;
-    // Has the display server put the latest frame again on a part of the window (see modNoFlickScroll).
-    std::function<bool(const QRegion&)> Reponer_Cuadro;
     // Stops a sound that is still playing (at unload).
     std::function<void()> Detener_Sonido;
 
-    // Puts `zona` of the window on the screen, drawn strip by strip (when the window is drawn straight
-    // onto the screen; otherwise it is repainted as usual).
-    void Pintar_En_Pantalla(const QRegion& zona);
+    // How the window's pixels reach the screen: its background, the frames of the moving text.
+    platform::Composicion& Composicion() const { return *composicion_; }
 
     QPaintEngine* paintEngine() const override;
 
 protected:
     void paintEvent(QPaintEvent* evento) override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void keyReleaseEvent(QKeyEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
@@ -155,8 +160,6 @@ private:
     void Tecla_Pulsada(QKeyEvent* evento);
     void Mover_Raton(const QPointF& enPixeles);
     QList<QWidget*> Elementos() const;
-    void Preparar_Pintura_Directa();
-    QRegion Poner_Desde_El_Servidor(const QRegion& zona);
 
     double tx_ = 15;
     double ty_ = 15;
@@ -166,7 +169,6 @@ private:
     bool descargada_ = false;
     QRegion zonaPintada_; // the part of the window the paint in progress covers
     QList<QPointer<QWidget>> cortinas_;
-    // Draws the window straight onto the screen; null where the display cannot take it.
-    std::unique_ptr<platform::PintorDirecto> pintorDirecto_;
-    bool pintandoFranja_ = false; // a strip of the window is being drawn off screen
+    // By Qt until the load, then the best the window's display offers.
+    std::unique_ptr<platform::Composicion> composicion_;
 };

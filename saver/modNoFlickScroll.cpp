@@ -9,38 +9,12 @@
 #include <QHash>
 #include <QPainter>
 #include <QRegion>
-#include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <tuple>
 #include <vector>
 
-qint32 PosY = 0;
-bool MovimientoIniciado = false;
-qint64 CuadrosMostrados = 0;
-
 namespace {
-
-// The snapshot of the background under the text area, and the rectangle it was taken for. It shares
-// the background buffer's pixels (no copy): the buffer is never drawn into once built, and a rebuilt
-// buffer is a new image, so the snapshot keeps showing the old one until it is taken again.
-QImage fondoTexto;
-QRect rectFondoTexto;
-// The same when the display server keeps the background buffer: the frames are composed from it there.
-std::shared_ptr<const platform::ImagenEnServidor> fondoTextoEnServidor;
-
-// The snapshot's pixels as an image of their own size, without copying them.
-QImage Vista_Fondo_Texto()
-{
-    const QRect parte = rectFondoTexto.intersected(fondoTexto.rect());
-    if (fondoTexto.isNull() || parte.isEmpty())
-        return {};
-    return QImage(fondoTexto.constScanLine(parte.top()) + qsizetype(parte.left()) * 4, parte.width(),
-                  parte.height(), fondoTexto.bytesPerLine(), fondoTexto.format());
-}
-qint64 origenFondoTexto = 0; // the buffer's cache key when the snapshot was taken
-qint64 versionFondoTexto = 0;
 
 // What the window's font gives the motion, kept between steps and measured again only when the font
 // or the display's resolution changes: the line height and the font the lines are drawn in.
@@ -53,18 +27,18 @@ struct MedidasTexto
     QFont renglon;        // the font of Dibujar_Renglon
     qint64 version = 0;   // changes with every new measure
 };
-MedidasTexto medidas;
 
-// A line drawn once: only the part of it that holds ink, and where that part sits in the line's box.
-// Drawing text is most of the cost of a step, and a line looks the same at every position, so each
-// line is drawn once and kept while it stays in sight. Valid for one set of lines, font and alignment.
+// A line drawn once: the part of it that holds ink, handed to the window's composition, and where that
+// part sits in the line's box. Drawing text is most of the cost of a step, and a line looks the same at
+// every position, so each line is drawn once and kept while it stays in sight. Valid for one set of
+// lines, font and alignment.
 struct RenglonDibujado
 {
-    QImage tinta;
+    quint32 tinta = 0; // 0: the line holds no ink
     QPoint origen;
-    quint32 tintaEnServidor = 0; // the same ink held by the display server, when it composes
+    QSize tamano;
 };
-QHash<int, RenglonDibujado> renglonesDibujados;
+
 // What the kept lines were drawn for.
 struct ClaveRenglones
 {
@@ -75,24 +49,13 @@ struct ClaveRenglones
     double alto = 0;
     bool operator==(const ClaveRenglones&) const = default;
 };
-ClaveRenglones claveRenglonesDibujados;
 
-// The frame on the window: its area, its colour when there is no snapshot, and the ink of each line in
-// sight with the rectangle it covers (relative to the area). Painting the window's text area puts the
-// snapshot there and the ink over it.
+// A line in the frame on the window: the rectangle its ink covers (relative to the area).
 struct RenglonEnCuadro
 {
     QRect rect;
-    RenglonDibujado dibujado;
+    quint32 tinta = 0;
 };
-struct Cuadro
-{
-    bool existe = false;
-    QRect area;
-    QColor color;
-    std::vector<RenglonEnCuadro> renglones;
-};
-Cuadro cuadro;
 
 // What the frame on the window shows, so that an identical frame is not put there again.
 struct CuadroMostrado
@@ -105,18 +68,50 @@ struct CuadroMostrado
     QRect area;
     bool operator==(const CuadroMostrado&) const = default;
 };
-CuadroMostrado mostrado;
 
-// Where the display server can compose the frames, the snapshot and each line's ink are handed to it
-// once and a step only tells it where the lines are now: no pixels leave this program. The window's
-// own picture of the area then falls behind the frames on the screen; when the display shows that
-// picture again (the window was covered and is uncovered), the server puts the whole frame back.
-std::unique_ptr<platform::ComposicionEnServidor> servidor;
-std::unique_ptr<QObject> vigiaExposicion;
-bool recomposicionPendiente = false;
-const frmSSaver* ventanaServidor = nullptr;
-QRect zonaSinServidor; // an area the server was asked for and could not compose
-qint64 fondoEnServidor = -1;
+// The module's state, for the one saver window: the position of the text, the snapshot of the
+// background under the text area, and what the window's composition was handed for the frames.
+struct EstadoMovimiento
+{
+    qint32 PosY = 0;
+    bool MovimientoIniciado = false;
+    qint64 CuadrosMostrados = 0;
+
+    // The snapshot: the background buffer's picture (shared, not copied: the buffer is never drawn into
+    // once built, and a rebuilt buffer is a new picture) and the rectangle it was taken for.
+    std::shared_ptr<const platform::ImagenGuardada> fondoTexto;
+    QRect rectFondoTexto;
+    qint64 versionFondoTexto = 0;
+
+    MedidasTexto medidas;
+    QHash<int, RenglonDibujado> renglonesDibujados;
+    ClaveRenglones claveRenglonesDibujados;
+    // The composition the inks were handed to (platform::Composicion::Numero).
+    quint64 composicion = 0;
+
+    // The frame on the window: whether there is one, and its lines.
+    bool hayCuadro = false;
+    std::vector<RenglonEnCuadro> renglones;
+    CuadroMostrado mostrado;
+    // Storage kept from step to step: the lines in sight and the inks as the composition places them.
+    std::vector<RenglonEnCuadro> renglonesLibres;
+    std::vector<platform::Composicion::TintaColocada> colocadas;
+};
+
+EstadoMovimiento estado;
+
+} // namespace
+
+qint32& PosY = estado.PosY;
+bool& MovimientoIniciado = estado.MovimientoIniciado;
+qint64& CuadrosMostrados = estado.CuadrosMostrados;
+
+void Reiniciar_Movimiento()
+{
+    estado = EstadoMovimiento{};
+}
+
+namespace {
 
 QRect Rect(const platform::Rectangulo& r)
 {
@@ -125,6 +120,7 @@ QRect Rect(const platform::Rectangulo& r)
 
 const MedidasTexto& Medidas_Texto(const frmSSaver& ventana)
 {
+    MedidasTexto& medidas = estado.medidas;
     const QFont base = ventana.FuenteTexto();
     const int dpi = ventana.logicalDpiY();
     // An unchanged font is the same shared copy: checking that first spares a field-by-field comparison
@@ -182,10 +178,13 @@ QRect Rect_Tinta(const QImage& imagen)
     return abajo < 0 ? QRect() : QRect(QPoint(izquierda, arriba), QPoint(derecha, abajo));
 }
 
-// Draws line `d` once, in a box as wide as the area and one line high, and keeps its ink.
+// Draws line `d` once, in a box as wide as the area and one line high, at the screen's own resolution
+// (more pixels than the window's on a scaled screen), and hands its ink to the window's composition.
 RenglonDibujado Dibujar_Renglon_Una_Vez(frmSSaver& ventana, int d, int alineacion, int ancho, int alto)
 {
-    QImage imagen(ancho, alto, QImage::Format_ARGB32_Premultiplied);
+    const qreal escala = ventana.devicePixelRatioF();
+    QImage imagen(QSizeF(QSizeF(ancho, alto) * escala).toSize(), QImage::Format_ARGB32_Premultiplied);
+    imagen.setDevicePixelRatio(escala);
     imagen.fill(Qt::transparent);
     {
         QPainter pintor(&imagen);
@@ -194,87 +193,27 @@ RenglonDibujado Dibujar_Renglon_Una_Vez(frmSSaver& ventana, int d, int alineacio
     const QRect tinta = Rect_Tinta(imagen);
     if (tinta.isEmpty())
         return {};
-    return {imagen.copy(tinta), tinta.topLeft()};
+    // The ink's box in the window's pixels, and the same box in the image's.
+    const QRect caja =
+        QRectF(QPointF(tinta.topLeft()) / escala, QSizeF(tinta.size()) / escala).toAlignedRect();
+    const QRect enImagen = QRectF(QPointF(caja.topLeft()) * escala, QSizeF(caja.size()) * escala)
+                               .toAlignedRect()
+                               .intersected(imagen.rect());
+    return {ventana.Composicion().AgregarTinta(imagen.copy(enImagen)), caja.topLeft(), caja.size()};
 }
 
-void Quitar_Tintas_Del_Servidor(const QHash<int, RenglonDibujado>& renglones)
+// Lets go of the kept lines (their inks, when they belong to the window's composition).
+void Olvidar_Renglones(platform::Composicion& composicion)
 {
-    if (!servidor)
-        return;
-    for (const RenglonDibujado& r : renglones)
-        if (r.tintaEnServidor)
-            servidor->QuitarTinta(r.tintaEnServidor);
-}
-
-// The lines of the frame as the server places them; the list keeps its storage from step to step.
-const std::vector<platform::ComposicionEnServidor::TintaColocada>& Tintas_Colocadas()
-{
-    static std::vector<platform::ComposicionEnServidor::TintaColocada> tintas;
-    tintas.clear();
-    for (const RenglonEnCuadro& renglon : cuadro.renglones)
-        tintas.push_back({renglon.dibujado.tintaEnServidor, renglon.rect.topLeft()});
-    return tintas;
-}
-
-// The lines in sight, built at each step into the storage of the list the frame before used.
-std::vector<RenglonEnCuadro> renglonesLibres;
-
-// The server puts the whole frame on the window again.
-void Recomponer()
-{
-    recomposicionPendiente = false;
-    if (servidor && cuadro.existe)
-        servidor->Componer(QRect(QPoint(0, 0), cuadro.area.size()), Tintas_Colocadas());
-}
-
-// Watches the window for the display showing it again; the frame is put back once the window has
-// put its own picture there.
-class VigiaExposicion : public QObject
-{
-protected:
-    bool eventFilter(QObject*, QEvent* evento) override
-    {
-        if (evento->type() == QEvent::Expose && !recomposicionPendiente) {
-            recomposicionPendiente = true;
-            QTimer::singleShot(0, this, Recomponer);
-        }
-        return false;
-    }
-};
-
-// Makes sure the server composes for this window and area when it can.
-void Preparar_Servidor(const frmSSaver& ventana, const QRect& zona)
-{
-    const bool sirve = servidor && ventanaServidor == &ventana && servidor->Area() == zona;
-    if (sirve || (!servidor && (zona == zonaSinServidor || !ventana.isVisible())))
-        return;
-    Liberar_Composicion();
-    if (!ventana.isVisible())
-        return;
-    servidor = platform::ComposicionEnServidor::Crear(&ventana, zona);
-    ventanaServidor = servidor ? &ventana : nullptr;
-    zonaSinServidor = servidor ? QRect() : zona;
-    if (servidor && ventana.windowHandle()) {
-        vigiaExposicion = std::make_unique<VigiaExposicion>();
-        ventana.windowHandle()->installEventFilter(vigiaExposicion.get());
-    }
+    if (estado.composicion == composicion.Numero())
+        for (const RenglonDibujado& r : estado.renglonesDibujados)
+            composicion.QuitarTinta(r.tinta);
+    estado.renglonesDibujados.clear();
+    estado.claveRenglonesDibujados = {};
+    estado.composicion = composicion.Numero();
 }
 
 } // namespace
-
-void Liberar_Composicion()
-{
-    // The inks belong to the server that is going away: the lines are drawn again when needed.
-    Quitar_Tintas_Del_Servidor(renglonesDibujados);
-    renglonesDibujados.clear();
-    claveRenglonesDibujados = {};
-    vigiaExposicion.reset();
-    recomposicionPendiente = false;
-    servidor.reset();
-    ventanaServidor = nullptr;
-    fondoEnServidor = -1;
-    cuadro = {};
-}
 
 void Mover_Texto(frmSSaver& ventana, const platform::Rectangulo& area, qint16 paso, int alineacion)
 {
@@ -301,7 +240,7 @@ void Mover_Texto(frmSSaver& ventana, const platform::Rectangulo& area, qint16 pa
 
 int Pasos_Sin_Cambio(const frmSSaver& ventana, qint16 paso, int maximo)
 {
-    if (!MovimientoIniciado || !cuadro.existe)
+    if (!MovimientoIniciado || !estado.hayCuadro)
         return 0;
     // The same tests as Mover_Texto: a step draws the frame at its position, then moves on while the
     // text is still (partly) in or below the area.
@@ -309,7 +248,8 @@ int Pasos_Sin_Cambio(const frmSSaver& ventana, qint16 paso, int maximo)
     const double fin = -((UltimoRenglon + 1) * TH);
     qint32 p = PosY;
     int pasos = 0;
-    while (pasos < maximo && static_cast<qint32>(Redondear(p / ventana.ty())) == mostrado.y && p >= fin) {
+    while (pasos < maximo && static_cast<qint32>(Redondear(p / ventana.ty())) == estado.mostrado.y &&
+           p >= fin) {
         p -= paso;
         ++pasos;
     }
@@ -346,28 +286,27 @@ QRegion Cajas_Cambiadas(const std::vector<RenglonEnCuadro>& antes, const std::ve
 
 void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32 y, int alineacion)
 {
-    const QRect zona = Rect(area);
-    const CuadroMostrado este{y, VersionRenglones, versionFondoTexto, alineacion, ventana.isVisible(), zona};
-    if (este == mostrado && cuadro.existe)
-        return;
-    Preparar_Servidor(ventana, zona);
-    if (servidor && fondoEnServidor != versionFondoTexto) {
-        const QColor color = ventana.palette().color(QPalette::Window);
-        if (fondoTextoEnServidor)
-            servidor->PonerFondo(*fondoTextoEnServidor, rectFondoTexto.topLeft(), color);
-        else
-            servidor->PonerFondo(Vista_Fondo_Texto(), color);
-        fondoEnServidor = versionFondoTexto;
+    EstadoMovimiento& e = estado;
+    platform::Composicion& composicion = ventana.Composicion();
+    // Inks handed to another composition (of a window gone) mean nothing to this one.
+    if (e.composicion != composicion.Numero()) {
+        Olvidar_Renglones(composicion);
+        e.hayCuadro = false;
     }
+    const QRect zona = Rect(area);
+    const CuadroMostrado este{y,          VersionRenglones,    e.versionFondoTexto,
+                              alineacion, ventana.isVisible(), zona};
+    if (este == e.mostrado && e.hayCuadro)
+        return;
+    composicion.PonerArea(zona);
     const double h = Alto_Renglon_Twips(ventana) / ventana.ty();
     const int altoRenglon = qMax(1, static_cast<int>(Redondear(h)));
     const ClaveRenglones clave{VersionRenglones, Medidas_Texto(ventana).version, alineacion, zona.width(), h};
-    if (clave != claveRenglonesDibujados) {
-        Quitar_Tintas_Del_Servidor(renglonesDibujados);
-        renglonesDibujados.clear();
-        claveRenglonesDibujados = clave;
+    if (clave != e.claveRenglonesDibujados) {
+        Olvidar_Renglones(composicion);
+        e.claveRenglonesDibujados = clave;
     }
-    std::vector<RenglonEnCuadro> enVista = std::move(renglonesLibres);
+    std::vector<RenglonEnCuadro> enVista = std::move(e.renglonesLibres);
     enVista.clear();
     // The lines in sight are a run of consecutive numbers; lines drawn before and now out of sight go.
     int primero = -1, ultimo = -2;
@@ -378,47 +317,43 @@ void Dibujar_Cuadro(frmSSaver& ventana, const platform::Rectangulo& area, qint32
         if (primero < 0)
             primero = d;
         ultimo = d;
-        auto dibujado = renglonesDibujados.find(d);
-        if (dibujado == renglonesDibujados.end()) {
-            RenglonDibujado nuevo =
-                Dibujar_Renglon_Una_Vez(ventana, d, alineacion, zona.width(), altoRenglon);
-            if (servidor)
-                nuevo.tintaEnServidor = servidor->AgregarTinta(nuevo.tinta);
-            dibujado = renglonesDibujados.insert(d, nuevo);
-        }
+        auto dibujado = e.renglonesDibujados.find(d);
+        if (dibujado == e.renglonesDibujados.end())
+            dibujado = e.renglonesDibujados.insert(
+                d, Dibujar_Renglon_Una_Vez(ventana, d, alineacion, zona.width(), altoRenglon));
         const RenglonDibujado& renglon = *dibujado;
-        if (!renglon.tinta.isNull())
-            enVista.push_back({QRect(renglon.origen + QPoint(0, arriba), renglon.tinta.size()), renglon});
+        if (renglon.tinta)
+            enVista.push_back({QRect(renglon.origen + QPoint(0, arriba), renglon.tamano), renglon.tinta});
     }
-    for (auto r = renglonesDibujados.begin(); r != renglonesDibujados.end();) {
+    for (auto r = e.renglonesDibujados.begin(); r != e.renglonesDibujados.end();) {
         if (r.key() >= primero && r.key() <= ultimo) {
             ++r;
             continue;
         }
-        if (servidor && r->tintaEnServidor)
-            servidor->QuitarTinta(r->tintaEnServidor);
-        r = renglonesDibujados.erase(r);
+        composicion.QuitarTinta(r->tinta);
+        r = e.renglonesDibujados.erase(r);
     }
 
     // Only the ink of the lines in sight now and in the frame before changes; the rest of the area
     // already shows the snapshot. A new snapshot or area renews the whole area.
     const QRect enArea(QPoint(0, 0), zona.size());
-    const bool entero = !cuadro.existe || este.fondo != mostrado.fondo || este.area != mostrado.area ||
-                        este.visible != mostrado.visible;
-    const QRegion cambio = entero ? QRegion(enArea) : Cajas_Cambiadas(cuadro.renglones, enVista) & enArea;
+    const bool entero = !e.hayCuadro || !composicion.HayCuadro() || este.fondo != e.mostrado.fondo ||
+                        este.area != e.mostrado.area || este.visible != e.mostrado.visible;
+    const QRegion cambio = entero ? QRegion(enArea) : Cajas_Cambiadas(e.renglones, enVista) & enArea;
     // The window's colour is asked for only when the whole area is renewed: asking resolves the
     // window's active state through the style, too much for every step.
-    const QColor color = entero ? ventana.palette().color(QPalette::Window) : cuadro.color;
-    renglonesLibres = std::move(cuadro.renglones);
-    cuadro = {true, zona, color, std::move(enVista)};
-    mostrado = este;
-    ++CuadrosMostrados;
-    if (cambio.isEmpty())
-        return;
-    if (servidor)
-        servidor->Componer(cambio, Tintas_Colocadas());
-    else
-        ventana.repaint(cambio.translated(zona.topLeft()));
+    if (entero)
+        composicion.PonerFondo(e.fondoTexto, e.rectFondoTexto.topLeft(),
+                               ventana.palette().color(QPalette::Window));
+    e.renglonesLibres = std::move(e.renglones);
+    e.renglones = std::move(enVista);
+    e.hayCuadro = true;
+    e.mostrado = este;
+    ++e.CuadrosMostrados;
+    e.colocadas.clear();
+    for (const RenglonEnCuadro& renglon : e.renglones)
+        e.colocadas.push_back({renglon.tinta, renglon.rect.topLeft()});
+    composicion.Componer(cambio, e.colocadas);
 }
 
 void Dibujar_Renglon(frmSSaver& ventana, const QString& renglon, QPainter& cuadro, int alineacion, int ancho,
@@ -443,85 +378,24 @@ void Tomar_Fondo_Texto(frmSSaver& ventana, const platform::Rectangulo& area)
     if (!ventana.isVisible())
         return;
     const QRect zona = Rect(area);
-    const QImage& buffer = ventana.BufferFondo.Imagen;
-    const std::shared_ptr<const platform::ImagenEnServidor>& enServidor = ventana.BufferFondo.EnServidor;
+    const std::shared_ptr<const platform::ImagenGuardada>& buffer = ventana.BufferFondo.Imagen;
     // The same part of an unchanged buffer gives the same snapshot; keeping it lets identical
     // frames be recognised.
-    if (zona == rectFondoTexto && ((!fondoTexto.isNull() && buffer.cacheKey() == origenFondoTexto) ||
-                                   (fondoTextoEnServidor && enServidor == fondoTextoEnServidor)))
+    if (zona == estado.rectFondoTexto && estado.fondoTexto && buffer == estado.fondoTexto)
         return;
     Liberar_Fondo_Texto();
-    rectFondoTexto = zona;
-    if (enServidor) {
-        fondoTextoEnServidor = enServidor;
-        ++versionFondoTexto;
+    estado.rectFondoTexto = zona;
+    if (!buffer)
         return;
-    }
-    if (buffer.isNull())
-        return;
-    fondoTexto = buffer.depth() == 32 ? buffer : buffer.convertToFormat(QImage::Format_RGB32);
-    origenFondoTexto = buffer.cacheKey();
-    ++versionFondoTexto;
+    estado.fondoTexto = buffer;
+    ++estado.versionFondoTexto;
 }
 
 void Liberar_Fondo_Texto()
 {
-    if (fondoTexto.isNull() && !fondoTextoEnServidor)
+    if (!estado.fondoTexto)
         return;
-    fondoTexto = QImage();
-    fondoTextoEnServidor.reset();
-    rectFondoTexto = QRect();
-    ++versionFondoTexto;
-}
-
-void Pintar_Cuadro(QPainter& pintor, const QRegion& zona)
-{
-    if (!cuadro.existe)
-        return;
-    // Each rectangle is painted with a clip of its own: with a plain rectangle as the clip, the
-    // snapshot and the ink are copied and blended row by row without going through the general
-    // clipping path, which is what keeps a step cheap.
-    pintor.save();
-    const QPoint origen = cuadro.area.topLeft();
-    const auto pintar = [&](const QRect& rect) {
-        pintor.setClipRect(rect);
-        const QRect enArea = rect.translated(-origen);
-        const QRect enFondo = enArea.translated(rectFondoTexto.topLeft());
-        if (fondoTextoEnServidor)
-            pintor.drawImage(rect.topLeft(), fondoTextoEnServidor->Leer(enFondo));
-        else if (fondoTexto.isNull())
-            pintor.fillRect(rect, cuadro.color);
-        else
-            pintor.drawImage(rect.topLeft(), fondoTexto, enFondo);
-        for (const RenglonEnCuadro& renglon : cuadro.renglones)
-            if (renglon.rect.intersects(enArea))
-                pintor.drawImage(renglon.rect.topLeft() + origen, renglon.dibujado.tinta);
-    };
-    for (const QRect& rect : zona.intersected(cuadro.area)) {
-        if (!fondoTextoEnServidor) {
-            pintar(rect);
-            continue;
-        }
-        // The background read back from the server a strip at a time.
-        for (const QRect& franja : Franjas(rect))
-            pintar(franja);
-    }
-    pintor.restore();
-}
-
-bool Reponer_Cuadro(const QRegion& zona)
-{
-    if (!cuadro.existe)
-        return true;
-    if (!servidor)
-        return false;
-    const QRegion enArea = zona.intersected(cuadro.area).translated(-cuadro.area.topLeft());
-    if (!enArea.isEmpty())
-        servidor->Componer(enArea, Tintas_Colocadas());
-    return true;
-}
-
-bool Cuadro_Cubre(const QRect& zona)
-{
-    return cuadro.existe && cuadro.area.contains(zona);
+    estado.fondoTexto.reset();
+    estado.rectFondoTexto = QRect();
+    ++estado.versionFondoTexto;
 }

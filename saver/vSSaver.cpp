@@ -385,12 +385,10 @@ void Conectar_Show(frmSSaver& ventana)
     QObject::connect(&ventana, &QObject::destroyed, [] {
         ventanaShow = nullptr;
         Liberar_Fondo_Texto();
-        Liberar_Composicion();
+        Reiniciar_Movimiento();
     });
     ventana.Paginar = Paginar;
     ventana.Tomar_Fondo_Texto = [&ventana] { Tomar_Fondo_Texto(ventana, AreaTexto); };
-    ventana.Pintar_Cuadro = Pintar_Cuadro;
-    ventana.Reponer_Cuadro = Reponer_Cuadro;
     ventana.Detener_Sonido = platform::DetenerSonido;
 }
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtMath>
 
 #include <xcb/xcb.h>
 
@@ -30,7 +31,8 @@ xcb_connection_t* ConexionX11()
     return x11 ? x11->connection() : nullptr;
 }
 
-// Qt reports 0 x 0 for a foreign window, so its size is asked of the X server.
+// Qt reports 0 x 0 for a foreign window, so its size is asked of the X server, in the screen's pixels,
+// and given in Qt's (fewer on a scaled screen), as the windows of this program are placed.
 Rectangulo RectanguloCliente(quintptr ventana)
 {
     Rectangulo r;
@@ -41,8 +43,10 @@ Rectangulo RectanguloCliente(quintptr ventana)
     xcb_generic_error_t* error = nullptr;
     xcb_get_geometry_reply_t* respuesta = xcb_get_geometry_reply(conexion, cookie, &error);
     if (respuesta) {
-        r.Right = respuesta->width;
-        r.Bottom = respuesta->height;
+        const QScreen* pantalla = QGuiApplication::primaryScreen();
+        const qreal escala = pantalla ? pantalla->devicePixelRatio() : 1.0;
+        r.Right = qCeil(respuesta->width / escala);
+        r.Bottom = qCeil(respuesta->height / escala);
         free(respuesta);
     }
     free(error);

@@ -1,4 +1,5 @@
 #include "platform/windowing.h"
+#include "platform/windowing_composicion.h"
 #include "platform/windowing_sistema.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtMath>
 
 #include <windows.h>
 
@@ -29,8 +31,11 @@ Rectangulo RectanguloCliente(quintptr ventana)
     RECT cliente = {};
     if (ventana == 0 || !::IsWindow(Ventana(ventana)) || !::GetClientRect(Ventana(ventana), &cliente))
         return r;
-    r.Right = cliente.right;
-    r.Bottom = cliente.bottom;
+    // In the screen's pixels; given in Qt's (fewer on a scaled screen), as this program's windows are placed.
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    const qreal escala = pantalla ? pantalla->devicePixelRatio() : 1.0;
+    r.Right = qCeil(cliente.right / escala);
+    r.Bottom = qCeil(cliente.bottom / escala);
     return r;
 }
 
@@ -167,67 +172,10 @@ void PintarNegro(quintptr ventana, int ancho, int alto)
     ::ReleaseDC(ventana ? Ventana(ventana) : nullptr, dc);
 }
 
-// Frames are painted by the program itself on Windows.
-struct ComposicionEnServidor::Datos
+// The show is composed by Qt in this program on Windows.
+std::unique_ptr<Composicion> Composicion::Crear(QWidget* ventana)
 {
-};
-
-std::unique_ptr<ComposicionEnServidor> ComposicionEnServidor::Crear(const QWidget*, const QRect&)
-{
-    return nullptr;
+    return EnPrograma(ventana);
 }
-ComposicionEnServidor::ComposicionEnServidor(std::unique_ptr<Datos> datos) : d(std::move(datos)) {}
-ComposicionEnServidor::~ComposicionEnServidor() = default;
-QRect ComposicionEnServidor::Area() const
-{
-    return {};
-}
-void ComposicionEnServidor::PonerFondo(const QImage&, const QColor&) {}
-void ComposicionEnServidor::PonerFondo(const ImagenEnServidor&, const QPoint&, const QColor&) {}
-
-quint32 ComposicionEnServidor::AgregarTinta(const QImage&)
-{
-    return 0;
-}
-void ComposicionEnServidor::QuitarTinta(quint32) {}
-void ComposicionEnServidor::Componer(const QRegion&, const std::vector<TintaColocada>&) {}
-
-// Nor does a display server keep pictures for the program.
-struct ImagenEnServidor::Datos
-{
-};
-
-std::unique_ptr<ImagenEnServidor> ImagenEnServidor::Crear(const QWidget*, const QImage&)
-{
-    return nullptr;
-}
-std::unique_ptr<ImagenEnServidor> ImagenEnServidor::Mosaico(const QWidget*, const QSize&, const QImage&)
-{
-    return nullptr;
-}
-ImagenEnServidor::ImagenEnServidor(std::unique_ptr<Datos> datos) : d(std::move(datos)) {}
-ImagenEnServidor::~ImagenEnServidor() = default;
-QSize ImagenEnServidor::Tamano() const
-{
-    return {};
-}
-QImage ImagenEnServidor::Leer(const QRect&) const
-{
-    return {};
-}
-
-// Windows are drawn through the toolkit's own buffer on Windows.
-struct PintorDirecto::Datos
-{
-};
-
-std::unique_ptr<PintorDirecto> PintorDirecto::Crear(const QWidget*)
-{
-    return nullptr;
-}
-PintorDirecto::PintorDirecto(std::unique_ptr<Datos> datos) : d(std::move(datos)) {}
-PintorDirecto::~PintorDirecto() = default;
-void PintorDirecto::Poner(const QImage&, const QPoint&) {}
-void PintorDirecto::PonerDelServidor(const ImagenEnServidor&, const QRegion&) {}
 
 } // namespace platform

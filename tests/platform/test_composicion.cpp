@@ -1,9 +1,12 @@
-// Frames composed by the X server, read back from the screen and compared with the same frames painted
-// here with Qt.
+// The show's two compositions against each other and against the same pictures painted here with Qt:
+// the one by Qt in this program, and the one by the X server (checked on a private X server, where both
+// put real windows on the screen and the screen is read back).
 #include "common/ServidorX.h"
 #include "platform/windowing.h"
+#include "platform/windowing_composicion.h"
 
 #include <QCoreApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -11,10 +14,13 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
-// The test programs run without a display; the frames are checked in a copy of this program started
-// on a private X server with this variable set.
+// The test programs run without a display; the X server's composition is checked in a copy of this
+// program started on a private X server with this variable set.
 constexpr char kEnX[] = "ABISORA_COMPOSICION_EN_X";
 
 QImage Fondo(QSize tamano)
@@ -74,21 +80,182 @@ int Diferencia(const QImage& a, const QImage& b)
     return mayor;
 }
 
-TEST(ComposicionEnServidor, NoServerCompositionWithoutAnX11Display)
+// A window painted as the show's window is: its background picture (when it has one) 1:1, the last
+// frame over it.
+class Lienzo : public QWidget
+{
+public:
+    Lienzo(bool elMejor, QPoint lugar)
+    {
+        QPalette paleta = palette();
+        paleta.setColor(QPalette::Window, Qt::black);
+        setPalette(paleta);
+        setAutoFillBackground(true);
+        setGeometry(QRect(lugar, QSize(300, 200)));
+        composicion = elMejor ? platform::Composicion::Crear(this) : platform::Composicion::EnPrograma(this);
+    }
+    void PonerFondoVentana(std::shared_ptr<const platform::ImagenGuardada> f)
+    {
+        fondo = f;
+        composicion->PonerFondoVentana(std::move(f));
+    }
+    QImage Pantalla() const
+    {
+        return screen()
+            ->grabWindow(winId(), 0, 0, width(), height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    std::unique_ptr<platform::Composicion> composicion;
+    std::shared_ptr<const platform::ImagenGuardada> fondo;
+
+protected:
+    void paintEvent(QPaintEvent* evento) override
+    {
+        QPainter pintor(this);
+        if (fondo)
+            for (const QRect& r : evento->region())
+                fondo->Pintar(pintor, r, r);
+        composicion->PintarCuadro(pintor, evento->region());
+    }
+};
+
+// Runs the same frames through the compositions of `lienzos` and checks each window's screen against
+// what Qt paints here.
+void Comparar(const std::vector<Lienzo*>& lienzos, const std::function<QImage(Lienzo&)>& leer)
+{
+    const QRect area(30, 20, 200, 150);
+    const QRect todo(QPoint(0, 0), area.size());
+    const QImage fondo = Fondo(area.size());
+    auto igual = [&](const QImage& esperado, const char* paso) {
+        for (Lienzo* l : lienzos) {
+            const QImage pantalla = leer(*l);
+            EXPECT_LE(Diferencia(pantalla.copy(area), esperado), 2)
+                << paso << " (" << l->composicion->Nombre() << ")";
+            // Nothing outside the area is touched.
+            EXPECT_EQ(pantalla.pixel(area.left() - 1, area.top() + 50), qRgb(0, 0, 0)) << paso;
+            EXPECT_EQ(pantalla.pixel(area.right() + 1, area.bottom()), qRgb(0, 0, 0)) << paso;
+            EXPECT_EQ(pantalla.pixel(area.left() + 170, area.bottom() + 1), qRgb(0, 0, 0)) << paso;
+        }
+    };
+    for (const bool negra : {false, true}) {
+        SCOPED_TRACE(negra ? "black ink" : "coloured ink");
+        const QImage tinta = Tinta(negra);
+        std::vector<quint32> n;
+        for (Lienzo* l : lienzos) {
+            platform::Composicion& c = *l->composicion;
+            c.PonerArea(area);
+            c.PonerFondo(c.Guardar(fondo), QPoint(0, 0), Qt::black);
+            n.push_back(c.AgregarTinta(tinta));
+            ASSERT_NE(n.back(), 0u);
+            // A whole frame, with the ink partly outside the area.
+            c.Componer(todo, {{n.back(), {10, 40}}, {n.back(), {150, 130}}});
+        }
+        igual(Esperado(fondo, {{&tinta, {10, 40}}, {&tinta, {150, 130}}}), "whole frame");
+
+        // The next frame, the ink one pixel higher, composed only where it is and where it was: nothing of
+        // the old ink stays.
+        const QRegion cambio = QRegion(QRect(QPoint(10, 40), tinta.size())) +
+                               QRect(QPoint(10, 39), tinta.size()) + QRect(QPoint(150, 130), tinta.size()) +
+                               QRect(QPoint(150, 129), tinta.size());
+        for (std::size_t i = 0; i < lienzos.size(); ++i)
+            lienzos[i]->composicion->Componer(cambio, {{n[i], {10, 39}}, {n[i], {150, 129}}});
+        const QImage siguiente = Esperado(fondo, {{&tinta, {10, 39}}, {&tinta, {150, 129}}});
+        igual(siguiente, "next frame");
+
+        // Only the region given changes: a new background composed on one rectangle shows there alone.
+        QImage rojo(area.size(), QImage::Format_RGB32);
+        rojo.fill(Qt::red);
+        for (std::size_t i = 0; i < lienzos.size(); ++i) {
+            platform::Composicion& c = *lienzos[i]->composicion;
+            c.PonerFondo(c.Guardar(rojo), QPoint(0, 0), Qt::black);
+            c.Componer(QRect(0, 0, 50, 30), {{n[i], {10, 39}}});
+        }
+        QImage mezcla = siguiente.copy();
+        QPainter(&mezcla).drawImage(QPoint(0, 0), Esperado(rojo, {{&tinta, {10, 39}}}), QRect(0, 0, 50, 30));
+        igual(mezcla, "one rectangle");
+
+        // No background picture: the colour; an ink taken back is no longer drawn.
+        QImage verde(area.size(), QImage::Format_RGB32);
+        verde.fill(QColor(0, 128, 0));
+        for (std::size_t i = 0; i < lienzos.size(); ++i) {
+            platform::Composicion& c = *lienzos[i]->composicion;
+            c.PonerFondo(nullptr, QPoint(0, 0), QColor(0, 128, 0));
+            c.QuitarTinta(n[i]);
+            c.Componer(todo, {{n[i], {10, 39}}});
+        }
+        igual(verde, "colour");
+
+        // Overlapping inks both show, over the part of a larger picture from a point on.
+        const QImage grande = Fondo(QSize(400, 300));
+        for (Lienzo* l : lienzos) {
+            platform::Composicion& c = *l->composicion;
+            const quint32 m = c.AgregarTinta(tinta);
+            c.PonerFondo(c.Guardar(grande), QPoint(50, 60), Qt::black);
+            c.Componer(todo, {{m, {40, 50}}, {m, {60, 60}}});
+        }
+        igual(Esperado(grande.copy(QRect(QPoint(50, 60), area.size())),
+                       {{&tinta, {40, 50}}, {&tinta, {60, 60}}}),
+              "overlapping inks");
+    }
+}
+
+// Pictures kept by a composition: read back exactly, in any part; a tiled one side by side from the
+// top-left corner, the last tiles cut at the edges, whether the tile is smaller, as large or larger.
+void Guardadas(platform::Composicion& c)
+{
+    SCOPED_TRACE(c.Nombre());
+    const QImage entero = Fondo(QSize(301, 201));
+    const auto guardada = c.Guardar(entero);
+    ASSERT_NE(guardada, nullptr);
+    EXPECT_EQ(guardada->Tamano(), entero.size());
+    for (const QRect parte : {QRect(0, 0, 301, 201), QRect(17, 33, 1, 1), QRect(250, 5, 51, 190)})
+        EXPECT_EQ(guardada->Leer(parte), entero.copy(parte)) << parte.x() << "," << parte.y();
+    EXPECT_EQ(guardada->Leer(QRect(290, 190, 40, 40)), entero.copy(290, 190, 11, 11)) << "cut at its edge";
+    EXPECT_TRUE(guardada->Leer(QRect(400, 400, 5, 5)).isNull());
+    // Drawn 1:1 in parts, and scaled.
+    QImage pintada(301, 201, QImage::Format_RGB32);
+    pintada.fill(Qt::black);
+    QPainter pintor(&pintada);
+    guardada->Pintar(pintor, QRect(10, 10, 100, 150), QRect(10, 10, 100, 150));
+    pintor.end();
+    EXPECT_EQ(pintada.copy(10, 10, 100, 150), entero.copy(10, 10, 100, 150));
+    EXPECT_EQ(pintada.pixel(5, 5), qRgb(0, 0, 0));
+
+    const QImage tesela = Fondo(QSize(37, 23));
+    for (const QSize tamano : {QSize(301, 201), QSize(37, 23), QSize(20, 50)}) {
+        const auto mosaico = c.Mosaico(tamano, tesela);
+        ASSERT_NE(mosaico, nullptr);
+        QImage esperado(tamano, QImage::Format_RGB32);
+        QPainter p(&esperado);
+        for (int y = 0; y < tamano.height(); y += tesela.height())
+            for (int x = 0; x < tamano.width(); x += tesela.width())
+                p.drawImage(x, y, tesela);
+        p.end();
+        EXPECT_EQ(mosaico->Tamano(), tamano);
+        EXPECT_EQ(mosaico->Leer(QRect(QPoint(0, 0), tamano)), esperado)
+            << tamano.width() << "x" << tamano.height();
+    }
+    EXPECT_EQ(c.Mosaico(QSize(50, 50), QImage()), nullptr);
+}
+
+TEST(Composicion, ByQtWithoutAnX11Display)
 {
     if (qEnvironmentVariableIsSet(kEnX))
         GTEST_SKIP();
-    QWidget ventana;
-    ventana.resize(100, 100);
-    ventana.show();
-    EXPECT_EQ(platform::ComposicionEnServidor::Crear(&ventana, QRect(0, 0, 50, 50)), nullptr);
-    EXPECT_EQ(platform::ImagenEnServidor::Mosaico(&ventana, QSize(50, 50), Fondo(QSize(8, 8))), nullptr);
+    Lienzo lienzo(true, QPoint(0, 0));
+    EXPECT_STREQ(lienzo.composicion->Nombre(), "Qt");
+    lienzo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lienzo));
+    Comparar({&lienzo}, [](Lienzo& l) { return l.Pantalla(); });
+    Guardadas(*lienzo.composicion);
 }
 
-TEST(ComposicionEnServidor, FramesOnTheScreenMatchTheSameFramesPaintedHere)
+TEST(Composicion, TheServerAndQtPutTheSameFramesOnTheScreen)
 {
     if (!qEnvironmentVariableIsSet(kEnX)) {
-        ServidorX x({{320, 240}});
+        ServidorX x({{640, 480}});
         ASSERT_TRUE(x.Listo());
         QProcess copia;
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
@@ -97,10 +264,8 @@ TEST(ComposicionEnServidor, FramesOnTheScreenMatchTheSameFramesPaintedHere)
         entorno.insert(QString::fromLatin1(kEnX), QStringLiteral("1"));
         copia.setProcessEnvironment(entorno);
         copia.setProcessChannelMode(QProcess::MergedChannels);
-        copia.start(
-            QCoreApplication::applicationFilePath(),
-            {QStringLiteral(
-                "--gtest_filter=ComposicionEnServidor.FramesOnTheScreenMatchTheSameFramesPaintedHere")});
+        copia.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=Composicion.TheServerAndQtPutTheSameFramesOnTheScreen")});
         ASSERT_TRUE(copia.waitForFinished(60000));
         const QByteArray salida = copia.readAll();
         EXPECT_EQ(copia.exitCode(), 0) << salida.constData();
@@ -108,118 +273,50 @@ TEST(ComposicionEnServidor, FramesOnTheScreenMatchTheSameFramesPaintedHere)
         return;
     }
 
-    QWidget ventana;
-    QPalette paleta = ventana.palette();
-    paleta.setColor(QPalette::Window, Qt::black);
-    ventana.setPalette(paleta);
-    ventana.setAutoFillBackground(true);
-    ventana.setGeometry(0, 0, 300, 200);
-    ventana.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    Lienzo servidor(true, QPoint(0, 0));
+    Lienzo qt(false, QPoint(320, 0));
+    ASSERT_STREQ(servidor.composicion->Nombre(), "X11 RENDER");
+    ASSERT_STREQ(qt.composicion->Nombre(), "Qt");
+    for (Lienzo* l : {&servidor, &qt}) {
+        l->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(l));
+    }
     QTest::qWait(200);
+    Comparar({&servidor, &qt}, [](Lienzo& l) {
+        QCoreApplication::processEvents();
+        return l.Pantalla();
+    });
+    Guardadas(*servidor.composicion);
+    Guardadas(*qt.composicion);
+
+    // The whole window: its background kept for it, 1:1, and a frame on the area. Blacked out on the
+    // screen and painted again (as after an expose), both windows show the same again, the parts that
+    // no child covers put back by the server from the picture it keeps.
+    const QImage entero = Fondo(QSize(301, 201));
+    const QImage tinta = Tinta(true);
     const QRect area(30, 20, 200, 150);
-    auto leer = [&] {
-        return ventana.screen()
-            ->grabWindow(ventana.winId(), 0, 0, ventana.width(), ventana.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
-
-    for (const bool negra : {false, true}) {
-        SCOPED_TRACE(negra ? "black ink" : "coloured ink");
-        auto servidor = platform::ComposicionEnServidor::Crear(&ventana, area);
-        ASSERT_NE(servidor, nullptr);
-        EXPECT_EQ(servidor->Area(), area);
-        const QImage fondo = Fondo(area.size());
-        const QImage tinta = Tinta(negra);
-        servidor->PonerFondo(fondo, Qt::black);
-        const quint32 n = servidor->AgregarTinta(tinta);
-        ASSERT_NE(n, 0u);
-        const QRect todo(QPoint(0, 0), area.size());
-
-        // A whole frame, with the ink partly outside the area.
-        servidor->Componer(todo, {{n, {10, 40}}, {n, {150, 130}}});
-        QImage pantalla = leer();
-        EXPECT_LE(
-            Diferencia(pantalla.copy(area), Esperado(fondo, {{&tinta, {10, 40}}, {&tinta, {150, 130}}})), 2);
-        // Nothing outside the area is touched.
-        EXPECT_EQ(pantalla.pixel(area.left() - 1, area.top() + 50), qRgb(0, 0, 0));
-        EXPECT_EQ(pantalla.pixel(area.right() + 1, area.bottom()), qRgb(0, 0, 0));
-        EXPECT_EQ(pantalla.pixel(area.left() + 170, area.bottom() + 1), qRgb(0, 0, 0));
-
-        // The next frame, the ink one pixel higher, composed only where it is and where it was: nothing of
-        // the old ink stays.
-        const QRegion cambio = QRegion(QRect(QPoint(10, 40), tinta.size())) +
-                               QRect(QPoint(10, 39), tinta.size()) + QRect(QPoint(150, 130), tinta.size()) +
-                               QRect(QPoint(150, 129), tinta.size());
-        servidor->Componer(cambio, {{n, {10, 39}}, {n, {150, 129}}});
-        const QImage siguiente = Esperado(fondo, {{&tinta, {10, 39}}, {&tinta, {150, 129}}});
-        EXPECT_LE(Diferencia(leer().copy(area), siguiente), 2);
-
-        // Only the region given changes: a new background composed on one rectangle shows there alone.
-        QImage rojo(area.size(), QImage::Format_RGB32);
-        rojo.fill(Qt::red);
-        servidor->PonerFondo(rojo, Qt::black);
-        servidor->Componer(QRect(0, 0, 50, 30), {{n, {10, 39}}});
-        QImage mezcla = siguiente.copy();
-        QPainter(&mezcla).drawImage(QPoint(0, 0), Esperado(rojo, {{&tinta, {10, 39}}}), QRect(0, 0, 50, 30));
-        EXPECT_LE(Diferencia(leer().copy(area), mezcla), 2);
-
-        // No background picture: the colour; an ink taken back is no longer drawn.
-        servidor->PonerFondo(QImage(), QColor(0, 128, 0));
-        servidor->QuitarTinta(n);
-        servidor->Componer(todo, {{n, {10, 39}}});
-        QImage verde(area.size(), QImage::Format_RGB32);
-        verde.fill(QColor(0, 128, 0));
-        EXPECT_EQ(Diferencia(leer().copy(area), verde), 0);
-        // Black inks that overlap both show.
-        if (negra) {
-            const quint32 m = servidor->AgregarTinta(tinta);
-            servidor->PonerFondo(fondo, Qt::black);
-            servidor->Componer(todo, {{m, {40, 50}}, {m, {60, 60}}});
-            EXPECT_LE(
-                Diferencia(leer().copy(area), Esperado(fondo, {{&tinta, {40, 50}}, {&tinta, {60, 60}}})), 2);
+    for (Lienzo* l : {&servidor, &qt}) {
+        platform::Composicion& c = *l->composicion;
+        const auto guardada = c.Guardar(entero);
+        l->PonerFondoVentana(guardada);
+        c.PonerArea(area);
+        c.PonerFondo(guardada, area.topLeft(), Qt::black);
+        c.Componer(QRect(QPoint(0, 0), area.size()), {{c.AgregarTinta(tinta), {20, 30}}});
+        l->update();
+    }
+    QImage esperado = entero.copy(0, 0, 300, 200);
+    QPainter(&esperado).drawImage(area.topLeft() + QPoint(20, 30), tinta);
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        QTest::qWait(100);
+        for (Lienzo* l : {&servidor, &qt})
+            EXPECT_LE(Diferencia(l->Pantalla(), esperado), 2)
+                << l->composicion->Nombre() << " round " << vuelta;
+        for (Lienzo* l : {&servidor, &qt}) {
+            platform::PintarNegro(l->winId(), 300, 200);
+            l->composicion->Reponer(l->rect());
+            l->update();
         }
     }
-
-    // A picture of the whole window kept by the server: read back exactly, in any part, and the frames
-    // composed from its part under the area.
-    const QImage entero = Fondo(ventana.size() + QSize(1, 1));
-    std::unique_ptr<platform::ImagenEnServidor> guardada =
-        platform::ImagenEnServidor::Crear(&ventana, entero);
-    ASSERT_NE(guardada, nullptr);
-    EXPECT_EQ(guardada->Tamano(), entero.size());
-    for (const QRect parte : {QRect(0, 0, 301, 201), QRect(17, 33, 1, 1), QRect(250, 5, 51, 190)})
-        EXPECT_EQ(guardada->Leer(parte), entero.copy(parte)) << parte.x() << "," << parte.y();
-    EXPECT_EQ(guardada->Leer(QRect(290, 190, 40, 40)), entero.copy(290, 190, 11, 11)) << "cut at its edge";
-    EXPECT_TRUE(guardada->Leer(QRect(400, 400, 5, 5)).isNull());
-    // A tiled picture made by the server from one tile: the tiles side by side from the top-left corner,
-    // the last ones cut at the edges, whether the tile is smaller, as large or larger.
-    const QImage tesela = Fondo(QSize(37, 23));
-    for (const QSize tamano : {QSize(301, 201), QSize(37, 23), QSize(20, 50)}) {
-        std::unique_ptr<platform::ImagenEnServidor> mosaico =
-            platform::ImagenEnServidor::Mosaico(&ventana, tamano, tesela);
-        ASSERT_NE(mosaico, nullptr);
-        QImage esperado(tamano, QImage::Format_RGB32);
-        QPainter pintor(&esperado);
-        for (int y = 0; y < tamano.height(); y += tesela.height())
-            for (int x = 0; x < tamano.width(); x += tesela.width())
-                pintor.drawImage(x, y, tesela);
-        pintor.end();
-        EXPECT_EQ(mosaico->Tamano(), tamano);
-        EXPECT_EQ(mosaico->Leer(QRect(QPoint(0, 0), tamano)), esperado)
-            << tamano.width() << "x" << tamano.height();
-    }
-    EXPECT_EQ(platform::ImagenEnServidor::Mosaico(&ventana, QSize(50, 50), QImage()), nullptr);
-
-    auto servidor = platform::ComposicionEnServidor::Crear(&ventana, area);
-    ASSERT_NE(servidor, nullptr);
-    const QImage tinta = Tinta(true);
-    const quint32 n = servidor->AgregarTinta(tinta);
-    servidor->PonerFondo(*guardada, area.topLeft(), Qt::black);
-    guardada.reset(); // the composition has taken its copy
-    servidor->Componer(QRect(QPoint(0, 0), area.size()), {{n, {20, 30}}});
-    EXPECT_LE(Diferencia(leer().copy(area), Esperado(entero.copy(area), {{&tinta, {20, 30}}})), 2);
 }
 
 } // namespace

@@ -5,12 +5,19 @@
 #include "saver/frmFotos.h"
 #include "saver/frmSSaver.h"
 #include "saver/mSSaver.h"
+#include "saver/modNoFlickScroll.h"
 #include "shared/wSSaver.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>
 
 #include <map>
+
+// The whole background buffer, wherever the window's composition keeps it.
+inline QImage Todo(const FondoEnMemoria& buffer)
+{
+    return buffer.Parte(QRect(0, 0, buffer.bmWidth, buffer.bmHeight));
+}
 
 class ConVentana : public ::testing::Test
 {
@@ -41,6 +48,9 @@ protected:
     {
         delete ventana.data();
         frmFotos::Descargar();
+        // What the window's load and its moving text leave behind does not reach the next test.
+        Reiniciar_Estado_SSaver();
+        Reiniciar_Movimiento();
         Modo = 0;
         VentanaAnfitriona = 0;
     }

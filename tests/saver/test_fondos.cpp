@@ -96,32 +96,32 @@ TEST_P(Relleno, SmallPictureIsTiledOrStretched)
 {
     const CasoRelleno& c = GetParam();
     const QImage picture = Numerada(30, 20);
-    // A tiled buffer is first asked of the display server, with the whole size and one tile; here the
-    // server cannot, and the buffer is built in memory.
+    // A tiled buffer is made where the buffer is kept (by the display server, where the window's
+    // composition is there), from the whole size and one tile.
     std::vector<std::pair<QSize, QImage>> pedidos;
     OrigenFondo origen = Origen(c.fondo, picture, c.tile, c.bits);
-    origen.MosaicoEnServidor = [&pedidos](const QSize& tamano, const QImage& tesela) {
+    origen.Mosaico = [&pedidos](const QSize& tamano, const QImage& tesela) {
         pedidos.emplace_back(tamano, tesela);
-        return nullptr;
+        return platform::MosaicoEnMemoria(tamano, tesela);
     };
     FondoEnMemoria buffer;
     Armar_Fondo(buffer, Pantalla(101, 77), origen);
-    ASSERT_EQ(buffer.Imagen.size(), QSize(102, 78));
+    ASSERT_EQ(Todo(buffer).size(), QSize(102, 78));
     EXPECT_EQ(buffer.bmWidth, 102);
     EXPECT_EQ(buffer.bmHeight, 78);
     if (c.mosaico) {
-        EXPECT_TRUE(EsMosaico(buffer.Imagen, picture));
+        EXPECT_TRUE(EsMosaico(Todo(buffer), picture));
         ASSERT_EQ(pedidos.size(), 1u);
         EXPECT_EQ(pedidos[0].first, QSize(102, 78));
         EXPECT_EQ(pedidos[0].second, picture);
     } else { // the picture less its last 5 columns and rows
-        EXPECT_TRUE(EsEstirado(buffer.Imagen, 25, 15, qRgb(1, 2, 3)));
+        EXPECT_TRUE(EsEstirado(Todo(buffer), 25, 15, qRgb(1, 2, 3)));
         EXPECT_TRUE(pedidos.empty());
     }
 }
 
-// A tile with transparency is handed to the server already over the buffer's first colour, as the
-// tiles drawn in memory show it.
+// A tile with transparency is handed over already over the buffer's first colour: the colour shows
+// through the picture, and the tiles cover the whole buffer.
 TEST(Relleno, TransparentTileGoesToTheServerOverTheFirstColour)
 {
     QImage picture(30, 20, QImage::Format_ARGB32);
@@ -129,9 +129,9 @@ TEST(Relleno, TransparentTileGoesToTheServerOverTheFirstColour)
     QPainter(&picture).fillRect(0, 0, 15, 20, QColor(200, 100, 50, 128));
     QImage tesela;
     OrigenFondo origen = Origen(1, picture);
-    origen.MosaicoEnServidor = [&tesela](const QSize&, const QImage& t) {
+    origen.Mosaico = [&tesela](const QSize& tamano, const QImage& t) {
         tesela = t;
-        return nullptr;
+        return platform::MosaicoEnMemoria(tamano, t);
     };
     FondoEnMemoria buffer;
     Armar_Fondo(buffer, Pantalla(101, 77), origen);
@@ -139,7 +139,7 @@ TEST(Relleno, TransparentTileGoesToTheServerOverTheFirstColour)
     EXPECT_FALSE(tesela.hasAlphaChannel());
     EXPECT_EQ(tesela.pixel(25, 5), qRgb(1, 2, 3));
     EXPECT_NE(tesela.pixel(5, 5), qRgb(1, 2, 3));
-    EXPECT_TRUE(EsMosaico(buffer.Imagen, tesela));
+    EXPECT_TRUE(EsMosaico(Todo(buffer), tesela));
 }
 
 const CasoRelleno kRellenos[] = {
@@ -164,14 +164,14 @@ TEST(FondoGrande, CopiedOneToOneWhenItCoversTheScreenLessFourPixels)
         // The 4 columns and rows past the picture have nothing to copy.
         for (int y = 0; y < 94; ++y)
             for (int x = 0; x < 124; ++x)
-                ASSERT_EQ(buffer.Imagen.pixel(x, y), x < 120 && y < 90 ? picture.pixel(x, y) : qRgb(1, 2, 3))
+                ASSERT_EQ(Todo(buffer).pixel(x, y), x < 120 && y < 90 ? picture.pixel(x, y) : qRgb(1, 2, 3))
                     << x << "," << y << (tile ? " tile" : " stretch");
-        EXPECT_EQ(buffer.Imagen.pixel(124, 50), qRgb(1, 2, 3)) << "last column undrawn";
+        EXPECT_EQ(Todo(buffer).pixel(124, 50), qRgb(1, 2, 3)) << "last column undrawn";
     }
     // One pixel wider than that: the picture is tiled.
     FondoEnMemoria buffer;
     Armar_Fondo(buffer, Pantalla(125, 94), Origen(1, picture));
-    EXPECT_TRUE(EsMosaico(buffer.Imagen, picture));
+    EXPECT_TRUE(EsMosaico(Todo(buffer), picture));
 }
 
 TEST(FondoTransparente, ScreenLessTenColumnsAndRowsIsStretchedWhateverTheSettings)
@@ -186,7 +186,7 @@ TEST(FondoTransparente, ScreenLessTenColumnsAndRowsIsStretchedWhateverTheSetting
             o.LimpiarReferencia = [&](int, int) { ++limpiezas; };
             FondoEnMemoria buffer;
             Armar_Fondo(buffer, Pantalla(101, 77), o);
-            EXPECT_TRUE(EsEstirado(buffer.Imagen, 210, 150, qRgb(1, 2, 3))) << tile << " " << bits;
+            EXPECT_TRUE(EsEstirado(Todo(buffer), 210, 150, qRgb(1, 2, 3))) << tile << " " << bits;
             EXPECT_EQ(limpiezas, 0) << "never cleared";
         }
 }
@@ -204,7 +204,7 @@ TEST(FondoLimpio, LimpiarFondoBlacksTheReferenceWindowBeforeEveryBuild)
         Armar_Fondo(buffer, Pantalla(101, 77), o);
         Armar_Fondo(buffer, Pantalla(101, 77), o);
         EXPECT_EQ(limpiezas, (std::vector<std::pair<int, int>>{{101, 77}, {101, 77}})) << fondo;
-        EXPECT_TRUE(EsMosaico(buffer.Imagen, o.Picture1)) << "the buffer itself is not touched";
+        EXPECT_TRUE(EsMosaico(Todo(buffer), o.Picture1)) << "the buffer itself is not touched";
     }
 }
 
@@ -212,19 +212,40 @@ TEST(FondoVacio, EmptyBufferAndUnusableSources)
 {
     FondoEnMemoria buffer;
     Crear_Fondo_Vacio(buffer, Pantalla(64, 48), Qt::white);
-    EXPECT_EQ(buffer.Imagen.size(), QSize(65, 49));
-    EXPECT_EQ(buffer.Imagen.pixel(10, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(Todo(buffer).size(), QSize(65, 49));
+    EXPECT_EQ(Todo(buffer).pixel(10, 10), qRgb(255, 255, 255));
     // A picture without pixels, or too small to keep anything after the last 5 columns: undrawn.
     for (const QImage& inutil : {QImage(), Numerada(5, 30)}) {
         for (bool tile : {true, false}) {
             Armar_Fondo(buffer, Pantalla(64, 48), Origen(1, inutil, tile));
-            ASSERT_EQ(buffer.Imagen.size(), QSize(65, 49));
+            ASSERT_EQ(Todo(buffer).size(), QSize(65, 49));
             if (inutil.isNull() || !tile)
-                EXPECT_EQ(buffer.Imagen.pixel(40, 40), qRgb(1, 2, 3));
+                EXPECT_EQ(Todo(buffer).pixel(40, 40), qRgb(1, 2, 3));
         }
     }
     Liberar_Fondo(buffer);
     EXPECT_FALSE(buffer.Existe());
+}
+
+// On a scaled screen the buffer holds the screen's pixels: a tiled one is covered by the tiles without a
+// gap, also where a tile ends between two of the screen's pixels.
+TEST(FondoEscalado, TiledBufferAtTheScreensResolutionHasNoGaps)
+{
+    for (const double escala : {1.5, 2.0}) {
+        OrigenFondo o = Origen(1, Numerada(30, 21));
+        o.Escala = escala;
+        FondoEnMemoria buffer;
+        Armar_Fondo(buffer, Pantalla(101, 77), o);
+        EXPECT_EQ(buffer.bmWidth, 102);
+        EXPECT_EQ(buffer.bmHeight, 78);
+        const QImage imagen = Todo(buffer);
+        ASSERT_EQ(imagen.size(), QSizeF(QSizeF(102, 78) * escala).toSize()) << escala;
+        int huecos = 0;
+        for (int y = 0; y < imagen.height(); ++y)
+            for (int x = 0; x < imagen.width(); ++x)
+                huecos += qBlue(imagen.pixel(x, y)) < 150 ? 1 : 0;
+        EXPECT_EQ(huecos, 0) << escala;
+    }
 }
 
 TEST(PintarFondo, CopiesTheWholeBufferOneToOne)
@@ -251,7 +272,7 @@ TEST_F(FondoDeVentana, LoadBuildsTheBufferByKind)
         frmSSaver* v = Cargar(1, 640, 480, {{"Fondo", QString::number(fondo)}, {"FondoTile", "FALSE"}});
         EXPECT_EQ(v->Picture1->Interior(), QSize(128, 121)) << "the bubbles in Picture1";
         EXPECT_EQ(v->Picture1->Exterior(), QSize(132, 125));
-        porTipo[fondo] = v->BufferFondo.Imagen;
+        porTipo[fondo] = Todo(v->BufferFondo);
         delete v;
     }
     EXPECT_EQ(porTipo[0], porTipo[1]) << "nothing stored looks exactly like the bubbles";
@@ -259,13 +280,13 @@ TEST_F(FondoDeVentana, LoadBuildsTheBufferByKind)
 
     frmSSaver* fija = Cargar(1, 640, 480, {{"Fondo", "3"}, {"FondoTile", "FALSE"}});
     EXPECT_EQ(fija->Picture1->Interior(), QSize(59, 54)) << "the fixed picture stays in Picture1";
-    EXPECT_TRUE(EsMosaico(fija->BufferFondo.Imagen, fija->Picture1->Picture()));
+    EXPECT_TRUE(EsMosaico(Todo(fija->BufferFondo), fija->Picture1->Picture()));
     delete fija;
 
     for (int fondo : {4, 65}) {
         frmSSaver* v = Cargar(1, 640, 480, {{"Fondo", QString::number(fondo)}});
         EXPECT_TRUE(v->isVisible()) << "shown during the load";
-        EXPECT_EQ(v->BufferFondo.Imagen.size(), QSize(641, 481));
+        EXPECT_EQ(Todo(v->BufferFondo).size(), QSize(641, 481));
         delete v;
     }
     frmSSaver* ninguno = Cargar(1, 640, 480, {{"Fondo", "7"}});
@@ -282,7 +303,7 @@ TEST_F(FondoDeVentana, PaintShowsTheBufferOrTheWindowColour)
     v->Tomar_Fondo_Texto = [&] { ++tomas; };
     const QImage pantalla = v->grab().toImage();
     const QPoint libre(300, 150); // no element covers it
-    EXPECT_EQ(pantalla.pixel(libre), v->BufferFondo.Imagen.pixel(libre));
+    EXPECT_EQ(pantalla.pixel(libre), Todo(v->BufferFondo).pixel(libre));
     EXPECT_GE(tomas, 1) << "each paint retakes the text area's snapshot";
     delete v;
 

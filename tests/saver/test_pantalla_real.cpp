@@ -292,6 +292,75 @@ TEST_F(PantallaReal, ShowHoldsNoPictureOfTheWholeWindowAndANewTesvoReachesTheScr
     EXPECT_TRUE(abisora->waitForFinished(5000));
 }
 
+// Of the pixels in `zona` that start a pair of columns (even x), the share whose right neighbour differs
+// from them by more than `salto` in grey: 0 for a picture enlarged 2:1 from pixel copies, small for one
+// enlarged smoothly, and large for text drawn at the screen's own resolution.
+double Bordes_Dentro_De_Pares(const QImage& imagen, const QRect& zona, int salto)
+{
+    int bordes = 0, oscuros = 0;
+    for (int y = zona.top(); y <= zona.bottom(); ++y)
+        for (int x = zona.left() & ~1; x + 1 <= zona.right(); x += 2) {
+            const int a = qGray(imagen.pixel(x, y)), b = qGray(imagen.pixel(x + 1, y));
+            if (std::min(a, b) < 100) {
+                ++oscuros;
+                bordes += std::abs(a - b) > salto ? 1 : 0;
+            }
+        }
+    return oscuros ? double(bordes) / oscuros : 0;
+}
+
+struct CasoEscala
+{
+    const char* nombre;
+    const char* factor; // QT_SCALE_FACTOR
+    double escala;
+};
+
+void PrintTo(const CasoEscala& caso, std::ostream* os)
+{
+    *os << caso.nombre;
+}
+
+class Escalada : public PantallaReal, public ::testing::WithParamInterface<CasoEscala>
+{
+};
+
+// On a scaled screen (a desktop at 150 % or 200 %) the layout of a 1024 x 768 screen fills the whole
+// screen, and the moving text is drawn at the screen's own resolution, not enlarged.
+TEST_P(Escalada, ShowFillsTheScaledScreenWithTextAtItsResolution)
+{
+    const CasoEscala& c = GetParam();
+    const QSize tamano = QSizeF(QSizeF(1024, 768) * c.escala).toSize();
+    ServidorX x({tamano});
+    ASSERT_TRUE(x.Listo());
+    x.Xdotool({QStringLiteral("mousemove"), QString::number(tamano.width() - 2),
+               QString::number(tamano.height() - 2)});
+    QProcess* abisora = x.Abisora({QStringLiteral("/s")}, entorno,
+                                  {{QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(c.factor)}});
+    auto escalado = [&](const QRect& r) {
+        return QRectF(QPointF(r.topLeft()) * c.escala, QSizeF(r.size()) * c.escala).toRect();
+    };
+    const QRect area = escalado(QRect(400, 150, 500, 500));
+    ASSERT_TRUE(EsperarShow(x, area)) << "the text area, scaled, shows the bubbles";
+    const QImage pantalla = x.Captura();
+    const QRect abajoDerecha(QPoint(tamano.width() / 2, tamano.height() / 2), tamano / 2);
+    EXPECT_LT(Proporcion(pantalla, abajoDerecha, Negro), 0.2) << "the bottom-right quarter is not left black";
+    const QColor bandera(pantalla.pixel(escalado(QRect(640, 25, 1, 1)).topLeft()));
+    EXPECT_TRUE(bandera.red() > 180 && bandera.green() < 80) << "the logo's flag where the layout puts it";
+    auto oscuro = [](QRgb p) { return qGray(p) < 80; };
+    QImage texto;
+    ASSERT_TRUE(ServidorX::Esperar([&] { return Proporcion(texto = x.Captura(), area, oscuro) > 0.01; }))
+        << "the text rises into sight";
+    EXPECT_GT(Bordes_Dentro_De_Pares(texto, area, 120), 0.1) << "text edges between the screen's own pixels";
+    abisora->terminate();
+    EXPECT_TRUE(abisora->waitForFinished(5000));
+}
+
+const CasoEscala kEscalas[] = {{"Doble", "2", 2.0}, {"UnoYMedio", "1.5", 1.5}};
+
+INSTANTIATE_TEST_SUITE_P(Pantallas, Escalada, ::testing::ValuesIn(kEscalas),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
 struct CasoAnfitrion
 {
     const char* nombre;

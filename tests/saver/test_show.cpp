@@ -170,14 +170,15 @@ TEST_F(Show, OwnBackgroundIsRebuiltOnlyWhenItChanges)
     Tesvo(3, Pagina(QStringLiteral("Tres"), {}, QStringLiteral("../fondos/gotasc.jpg"),
                     QStringLiteral("Texto.")));
     frmSSaver& v = Ventana();
-    auto clave = [&v] { return v.BufferFondo.Imagen.cacheKey(); };
-    const qint64 alCargar = clave();
+    // The buffer itself (held here, so that a new one cannot take its place in memory).
+    auto clave = [&v] { return v.BufferFondo.Imagen; };
+    const auto alCargar = clave();
     Cargar_Tesvo(v, Ruta(3)); // the stock picture under another folder: no rebuild
     EXPECT_EQ(clave(), alCargar);
     Cargar_Tesvo(v, Ruta(1));
-    const qint64 conA = clave();
+    const auto conA = clave();
     EXPECT_NE(conA, alCargar);
-    EXPECT_EQ(v.BufferFondo.Imagen.pixelColor(500, 400), QColor(Qt::green));
+    EXPECT_EQ(v.BufferFondo.Parte(QRect(500, 400, 1, 1)).pixelColor(0, 0), QColor(Qt::green));
     Cargar_Tesvo(v, Ruta(1));
     EXPECT_EQ(clave(), conA);
     Cargar_Tesvo(v, Ruta(2));
@@ -290,7 +291,7 @@ TEST_F(Show, FrameDrawsTheTextOverTheBackgroundInsideTheAreaOnly)
     // Line 0 straddles the area's top edge; line 2 sits well inside it.
     Dibujar_Cuadro(v, AreaTexto, -5, 1);
     const QImage pantalla = Pantalla();
-    const QImage& fondo = v.BufferFondo.Imagen;
+    const QImage fondo = v.BufferFondo.Parte(QRect(0, 0, v.BufferFondo.bmWidth, v.BufferFondo.bmHeight));
     const int h = QFontMetrics(v.FuenteTexto()).height();
     auto oscuros = [&](int y0, int y1, int x0, int x1) {
         int n = 0;
@@ -456,7 +457,7 @@ TEST_P(ReferenciaHostil, PicturesOutsideTheFilesFolderCountAsMissing)
     Tesvo(1, Pagina(QStringLiteral("Uno"), ref, ref,
                     QStringLiteral("Texto.<img src=\"%1\"> Y más texto.").arg(ref)));
     frmSSaver& v = Ventana();
-    const QImage fondoDeStock = v.BufferFondo.Imagen;
+    const auto fondoDeStock = v.BufferFondo.Imagen;
     Cargar_Tesvo(v, Ruta(1));
     const QColor rojo(Qt::red);
     EXPECT_NE(v.imgFoto1->Picture().pixelColor(10, 10), rojo) << "the stock photo";
