@@ -1,6 +1,7 @@
 #include "platform/modulos.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -60,9 +61,12 @@ void* CargarDesdeCarpeta(const char* datos, size_t largo)
 // Loads the module; its open symbols are resolved against the program's own.
 void* CargarModulo()
 {
-    if (!abisora_modulo_inicio || abisora_modulo_fin <= abisora_modulo_inicio)
+    // The two symbols are the ends of one block of bytes, compared as addresses.
+    const auto inicio = reinterpret_cast<std::uintptr_t>(abisora_modulo_inicio);
+    const auto fin = reinterpret_cast<std::uintptr_t>(abisora_modulo_fin);
+    if (inicio == 0 || fin <= inicio)
         return nullptr;
-    const size_t largo = static_cast<size_t>(abisora_modulo_fin - abisora_modulo_inicio);
+    const size_t largo = static_cast<size_t>(fin - inicio);
     void* modulo = nullptr;
     const int fd = ArchivoEnMemoria();
     if (fd >= 0) {

@@ -114,8 +114,9 @@ TEST_P(Arranque, SwitchesAndDatesDecideTheStart)
     QCoreApplication::processEvents();
     EXPECT_EQ(prueba.ValorCatalogo(Catalogo::Principal, Catalogo::InicioDL), inicioEsperado);
     EXPECT_EQ(ventana->Terminado(), caso.fin == Fin::Corrida);
-    if (caso.revisar)
+    if (caso.revisar) {
         EXPECT_EQ(prueba.internet.Cuantas(QStringLiteral("Marcar")), 0);
+    }
 }
 
 const CasoArranque kArranques[] = {

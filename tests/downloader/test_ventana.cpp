@@ -141,7 +141,7 @@ TEST_F(Ventana, LeavingDuringAFetchThatNeverEndsStopsItAtOnce)
     prueba.EnSitio(Grupo(1) + QStringLiteral("/tesvo1.htm"),
                    HtmlTesvo(QStringLiteral("Uno"), {QStringLiteral("foto1.jpg")}));
     prueba.EnSitio(Grupo(1) + QStringLiteral("/foto1.jpg"), QByteArray(5000, 'j'));
-    prueba.servidor->PonerFalla("/" + Grupo(1).toStdString() + "/foto1.jpg", Falla::Detenida);
+    prueba.servidor->PonerFalla((QLatin1Char('/') + Grupo(1)).toStdString() + "/foto1.jpg", Falla::Detenida);
     platform::AjustesDescarga ajustes = platform::AjustesDescargaActuales();
     ajustes.segundosSinDatos = 120;
     platform::FijarAjustesDescarga(ajustes);
@@ -175,7 +175,7 @@ TEST_F(Ventana, LeavingDuringAFetchThatNeverEndsStopsItAtOnce)
 // label toggles the closing box.
 TEST_F(Ventana, WindowAnswersDuringAFetch)
 {
-    prueba.servidor->PonerFalla("/" + Grupo(1).toStdString() + "/tesvo1.htm", Falla::Detenida);
+    prueba.servidor->PonerFalla((QLatin1Char('/') + Grupo(1)).toStdString() + "/tesvo1.htm", Falla::Detenida);
     platform::AjustesDescarga ajustes = platform::AjustesDescargaActuales();
     ajustes.segundosSinDatos = 120;
     platform::FijarAjustesDescarga(ajustes);

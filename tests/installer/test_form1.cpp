@@ -203,8 +203,9 @@ TEST_P(Etiqueta, ClickToggleItsCheckBoxAsTheBoxDoes)
     Clic((*ventana).*caso.etiqueta);
     EXPECT_EQ(casilla->checkState(), caso.despues);
     for (QCheckBox* otra : otras) {
-        if (otra != casilla)
+        if (otra != casilla) {
             EXPECT_EQ(otra->checkState(), Qt::Checked) << otra->objectName().toStdString();
+        }
     }
     if (caso.antes != Qt::PartiallyChecked) {
         Clic(casilla);

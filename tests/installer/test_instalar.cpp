@@ -80,8 +80,9 @@ TEST_P(Copia, CopiesWhatIsThereAndLinksTheSystemFolderOnlyWhenAllWereCopied)
     // The system folder never leads to a program that is missing from the files folder.
     const QFileInfo enSistema(Sistema() + "/Abisora.scr");
     EXPECT_EQ(enSistema.exists(), caso.noCopiados.isEmpty());
-    if (enSistema.exists())
+    if (enSistema.exists()) {
         EXPECT_EQ(enSistema.canonicalFilePath(), Canonica(Instalado("Abisora.scr")));
+    }
 }
 
 const CasoCopia kCasosCopia[] = {

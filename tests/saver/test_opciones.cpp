@@ -489,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(Opciones, Seleccion, ::testing::ValuesIn(kSelecciones),
 
 TEST_F(Dialogo, WithoutAUsableLastNumberListsOnlyAllTesvos)
 {
-    for (const QByteArray ultimo : {QByteArray(), QByteArray("-5"), QByteArray("muchos")}) {
+    for (const QByteArray& ultimo : {QByteArray(), QByteArray("-5"), QByteArray("muchos")}) {
         Catalogo_1_2_4(ultimo);
         Abrir();
         EXPECT_EQ(Entradas(dialogo->cmbTesvos), QStringList({QStringLiteral("Todos los Tesvos")}))

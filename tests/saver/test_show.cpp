@@ -252,8 +252,9 @@ TEST_F(Show, TextRisesOnePixelAStepAndTheNextTesvoFollows)
     while (Opciones.TesvoActual == 1 && paso < 5000) {
         ++paso;
         Mover_Texto(v, AreaTexto, 15, 1);
-        if (paso == 1)
+        if (paso == 1) {
             EXPECT_EQ(PosY, alto * 15 - 15);
+        }
     }
     EXPECT_EQ(paso, pasoPedido);
     EXPECT_FALSE(MovimientoIniciado);
@@ -311,8 +312,9 @@ TEST_F(Show, FrameDrawsTheTextOverTheBackgroundInsideTheAreaOnly)
     // Nothing outside the area changes.
     for (int y = 0; y < pantalla.height(); y += 3)
         for (int x = 0; x < pantalla.width(); x += 3)
-            if (y < AreaTexto.Top || y >= AreaTexto.Bottom || x < AreaTexto.Left || x >= AreaTexto.Right)
+            if (y < AreaTexto.Top || y >= AreaTexto.Bottom || x < AreaTexto.Left || x >= AreaTexto.Right) {
                 ASSERT_EQ(pantalla.pixel(x, y), antes.pixel(x, y)) << x << "," << y;
+            }
 }
 
 // Each step repaints only what holds ink now or held it in the step before; what the window then
@@ -380,7 +382,7 @@ TEST_F(Show, MotionTimerWakesOnlyWhenAPixelMoves)
         parrafos << QStringLiteral("Parrafo %1 de un texto largo que sube despacio.").arg(i);
     Tesvo(1, Pagina(QStringLiteral("Uno"), {}, {}, parrafos.join(QStringLiteral("</p><p>"))));
     std::map<int, double> despiertasPorPaso;
-    for (const auto [velocidad, paso] : {std::pair{1, 2}, std::pair{10, 15}}) {
+    for (const auto& [velocidad, paso] : {std::pair{1, 2}, std::pair{10, 15}}) {
         SCOPED_TRACE(velocidad);
         Ajuste(QStringLiteral("VelocMov"), QString::number(velocidad));
         frmSSaver& v = Ventana();

@@ -252,8 +252,9 @@ TEST(Ajustes, BrokenOrUnreadableStoresReadAsDefaults)
     Cargar_Opciones();
     EXPECT_EQ(Opciones.SizeLetra, 10);
     EXPECT_EQ(Opciones.VelocMov, 10);
-    if (!legible)
+    if (!legible) {
         EXPECT_EQ(Opciones.DirectorioArchivos, QCoreApplication::applicationDirPath());
+    }
 }
 
 TEST(Ajustes, NonStringValuesFollowTheReadRules)
