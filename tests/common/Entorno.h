@@ -32,6 +32,15 @@ private:
     std::map<QByteArray, std::pair<bool, QByteArray>> anteriores_;
 };
 
+// True in the Windows build, where the cases that test what only Linux has are skipped with their
+// reason (SOLO_LINUX).
+bool EnWindows();
+#define SOLO_LINUX(razon)                                                                                    \
+    do {                                                                                                     \
+        if (EnWindows())                                                                                     \
+            GTEST_SKIP() << (razon);                                                                         \
+    } while (false)
+
 // Writes a whole file (creating its folders); for fixtures.
 void EscribirArchivo(const QString& ruta, const QByteArray& contenido);
 QByteArray LeerArchivo(const QString& ruta);

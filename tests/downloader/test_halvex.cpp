@@ -15,8 +15,6 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 namespace {
 
 const QString kHalvex = QStringLiteral(ABISORA_BIN_DIR "/Halvex.exe");
@@ -108,10 +106,11 @@ TEST_F(Halvex, NewFullReviewAndIncompleteRunsAgainstTheSampleSite)
             Leer_Pagina_Descarga(Leer_Texto_Pagina(prueba.sitio + QLatin1Char('/') + pagina));
         EXPECT_EQ(prueba.ValorCatalogo(seccion, Catalogo::Nombre), lectura.titulo.left(77))
             << pagina.toStdString();
-        if (lectura.hayTitulo)
+        if (lectura.hayTitulo) {
             EXPECT_EQ(prueba.ValorCatalogo(seccion, Catalogo::ArchivoHTML)
                           .replace(QLatin1Char('\\'), QLatin1Char('/')),
                       QLatin1Char('/') + pagina);
+        }
     }
 
     // A full run started from the options dialog's button finds the same and fetches nothing again.
@@ -152,7 +151,7 @@ TEST_F(Halvex, RunKilledPartWayLeavesNoPartialFile)
         Leer_Pagina_Descarga(Leer_Texto_Pagina(prueba.sitio + QLatin1Char('/') + pagina));
     ASSERT_FALSE(lectura.imagenes.isEmpty());
     const QString imagen = RutaImagen(pagina, lectura.imagenes.first());
-    prueba.servidor->PonerFalla("/" + imagen.toStdString(), Falla::DetenidaAMedias);
+    prueba.servidor->PonerFalla((QLatin1Char('/') + imagen).toStdString(), Falla::DetenidaAMedias);
 
     QProcess proceso;
     Iniciar(proceso, QStringLiteral("/s /a"));
@@ -168,7 +167,7 @@ TEST_F(Halvex, RunKilledPartWayLeavesNoPartialFile)
         QThread::msleep(20);
     ASSERT_TRUE(pedida());
     QThread::msleep(300);
-    ::kill(static_cast<pid_t>(proceso.processId()), SIGKILL);
+    proceso.kill(); // SIGKILL, or TerminateProcess: no chance to clean up
     proceso.waitForFinished(10000);
 
     EXPECT_FALSE(QFile::exists(prueba.EnArchivos(imagen)));

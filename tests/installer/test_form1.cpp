@@ -144,6 +144,8 @@ class PrimerClic : public Asistente, public ::testing::WithParamInterface<CasoCa
 
 TEST_P(PrimerClic, ShowsTheOptionsWithAFolderEndingInKVTSS)
 {
+    SOLO_LINUX("expects the Linux installation's paths and outcome; windows/test_instalador.cpp drives the "
+               "wizard on Windows");
     const CasoCarpeta& caso = GetParam();
     Grabar_Registro(Ambito::Maquina, kClaveAbisora, "DirectorioArchivos",
                     caso.guardada ? entorno.Raiz() + caso.guardada : QString());
@@ -246,6 +248,8 @@ class SegundoClic : public Asistente, public ::testing::WithParamInterface<CasoI
 
 TEST_P(SegundoClic, InstallsShowingEveryStepBeforeItRuns)
 {
+    SOLO_LINUX("expects the Linux installation's paths and outcome; windows/test_instalador.cpp drives the "
+               "wizard on Windows");
     const CasoInstalacion& caso = GetParam();
     auto ventana = Abrir();
     Clic(ventana->Command1);
@@ -359,6 +363,8 @@ class Cambiar : public Asistente, public ::testing::WithParamInterface<CasoCambi
 
 TEST_P(Cambiar, InputBoxChangesTheFolderThatIsInstalled)
 {
+    SOLO_LINUX("expects the Linux installation's paths and outcome; windows/test_instalador.cpp drives the "
+               "wizard on Windows");
     const CasoCambiar& caso = GetParam();
     auto ventana = Abrir();
     Clic(ventana->Command1);
@@ -439,6 +445,8 @@ INSTANTIATE_TEST_SUITE_P(Form1, Cambiar, ::testing::ValuesIn(kCasosCambiar),
 
 TEST_F(Asistente, LineBreakInTheFolderIsRefusedWithAMessage)
 {
+    SOLO_LINUX("expects the Linux installation's paths and outcome; windows/test_instalador.cpp drives the "
+               "wizard on Windows");
     auto ventana = Abrir();
     Clic(ventana->Command1);
     QString aviso;
@@ -463,6 +471,8 @@ TEST_F(Asistente, LineBreakInTheFolderIsRefusedWithAMessage)
 // own settings, with the system's separators, and the next installer proposes it.
 TEST_F(Asistente, UserInstallIsFoundAgainByTheNextInstaller)
 {
+    SOLO_LINUX("expects the Linux installation's paths and outcome; windows/test_instalador.cpp drives the "
+               "wizard on Windows");
     EscribirArchivo(entorno.Raiz() + "/no-es-carpeta", "x");
     qputenv("XDG_CONFIG_DIRS", (entorno.Raiz() + "/no-es-carpeta/xdg").toLocal8Bit());
     {

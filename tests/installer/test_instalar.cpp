@@ -57,6 +57,8 @@ class Copia : public Instalacion, public ::testing::WithParamInterface<CasoCopia
 
 TEST_P(Copia, CopiesWhatIsThereAndLinksTheSystemFolderOnlyWhenAllWereCopied)
 {
+    SOLO_LINUX("the system folder holds a link to the installed copy on Linux; Windows copies it "
+               "(windows/test_instalador.cpp)");
     const CasoCopia& caso = GetParam();
     for (const char* archivo : caso.enOrigen)
         PonerEnOrigen(archivo, archivo == QLatin1String("Leeme.txt") ? QByteArray("Léame\n") : QByteArray());
@@ -117,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Instalar, Copia, ::testing::ValuesIn(kCasosCopia),
 
 TEST_F(Instalacion, InstallingAgainReplacesOlderCopies)
 {
+    SOLO_LINUX("the system folder holds a link to the installed copy on Linux; Windows copies it "
+               "(windows/test_instalador.cpp)");
     PonerTodoEnOrigen();
     EscribirArchivo(Instalado("Halvex.exe"), "viejo");
     EscribirArchivo(Instalado("Leeme.txt"), "viejo");
@@ -147,6 +151,8 @@ class Enlace : public Instalacion, public ::testing::WithParamInterface<CasoEnla
 
 TEST_P(Enlace, InstallingNeverWritesThroughALinkInTheFilesFolder)
 {
+    SOLO_LINUX(
+        "plants symbolic links; QFile::link makes shell shortcuts on Windows, which are ordinary files");
     const CasoEnlace& caso = GetParam();
     const QString fuera = entorno.Raiz() + "/fuera";
     EscribirArchivo(fuera + "/blanco", "intacto");
@@ -182,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Instalar, Enlace, ::testing::ValuesIn(kCasosEnlace),
 // there, it finds the files folder as its own folder.
 TEST_F(Instalacion, SystemFolderScreenSaverLeadsToTheInstalledCopy)
 {
+    SOLO_LINUX("the system folder holds a link to the installed copy on Linux; Windows copies it "
+               "(windows/test_instalador.cpp)");
     PonerTodoEnOrigen();
     EscribirArchivo(Sistema() + "/Abisora.scr", "de una instalacion anterior");
     Crear_Directorios();
@@ -194,6 +202,8 @@ TEST_F(Instalacion, SystemFolderScreenSaverLeadsToTheInstalledCopy)
 
 TEST_F(Instalacion, SystemFolderIsMadeWhenMissing)
 {
+    SOLO_LINUX("the system folder holds a link to the installed copy on Linux; Windows copies it "
+               "(windows/test_instalador.cpp)");
     PonerTodoEnOrigen();
     platform::FijarCarpetaSistema(entorno.Raiz() + "/nuevo/bin");
     Crear_Directorios();
@@ -222,6 +232,8 @@ class XScreensaver : public Instalacion, public ::testing::WithParamInterface<Ca
 
 TEST_P(XScreensaver, RegistersAndSelectsTheScreenSaverKeepingTheRest)
 {
+    SOLO_LINUX(
+        "xscreensaver's program list; windows/test_instalador.cpp checks Windows' active screen saver");
     const CasoXScreensaver& caso = GetParam();
     const QString sistema = entorno.Raiz() + '/' + caso.carpetaSistema;
     platform::FijarCarpetaSistema(sistema);
@@ -353,6 +365,8 @@ INSTANTIATE_TEST_SUITE_P(Instalar, XScreensaver, ::testing::ValuesIn(kCasosXScre
 // of the user's for it, even a disabled one, is kept as it is.
 TEST_F(Instalacion, PackagedScreenSaverIsListedOnceWithoutBeingSelected)
 {
+    SOLO_LINUX(
+        "xscreensaver's program list; windows/test_instalador.cpp checks Windows' active screen saver");
     const std::pair<const char*, const char*> casos[] = {
         {nullptr, "# XScreenSaver Preferences File\n"
                   "programs:\t\t\t\t\t\t\t\t      \\\n"

@@ -335,6 +335,7 @@ TEST_F(Dialogo, BackgroundChoiceShowsItsCheckBoxes)
 
 TEST_F(Dialogo, QuestionMarkOpensTheAboutBoxOnceAndStillReachesTheControl)
 {
+    SOLO_LINUX("Windows shows its own about box (ShellAboutA), which is no Qt window to find");
     Guardar(QStringLiteral("Proxy"), QStringLiteral("TRUE"));
     Abrir();
     dialogo->txtProxyServer->setFocus();

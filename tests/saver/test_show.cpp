@@ -196,7 +196,8 @@ TEST_F(Show, NoTesvosScreen)
     EXPECT_EQ(v.lblTitulo->Caption(), "No hay Tesvos para Mostrar");
     EXPECT_FALSE(v.imgFoto2->isVisible());
     EXPECT_TRUE(v.imgFoto1->isVisible());
-    const QString texto = Renglones.join("\r\n");
+    // Where the lines break depends on the fonts the system has: the words are compared.
+    const QString texto = Renglones.join(QLatin1Char(' ')).simplified();
     EXPECT_TRUE(texto.startsWith("Abisora es una creación de Fulvo Quenardi."));
     EXPECT_TRUE(texto.contains("HTTP://WWW.KAVETRA.COM.AR/TESVOS.HTML"));
     EXPECT_TRUE(texto.endsWith("Espero que lo disfruten ..."));
@@ -408,6 +409,7 @@ TEST_F(Show, MotionTimerWakesOnlyWhenAPixelMoves)
 TEST_F(Show, SoundAtEachTesvoButNotInPreview)
 {
     qputenv("SDL_AUDIODRIVER", "dummy");
+    platform::DetenerSonido(); // a case before this one, in the same process, may have left one playing
     Tesvo(1, Pagina(QStringLiteral("Uno"), {}, {}, QStringLiteral("Texto.")));
     frmSSaver& v = Ventana();
     Modo = 4;
@@ -484,14 +486,19 @@ TEST_F(Show, PagesOutsideTheFilesFolderAreSkipped)
     const QString fuera = entorno.Raiz() + QStringLiteral("/fuera");
     EscribirArchivo(fuera + QStringLiteral("/secreto.htm"),
                     Pagina(QStringLiteral("SECRETO"), {}, {}, QStringLiteral("Texto secreto.")));
-    QFile::link(fuera + QStringLiteral("/secreto.htm"), carpeta + QStringLiteral("/htmtesvo/enlace.htm"));
-    const QString hostiles[] = {QStringLiteral("\\..\\fuera\\secreto.htm"),
-                                QStringLiteral("\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\etc\\passwd"),
-                                QStringLiteral("/../fuera/secreto.htm"),
-                                QStringLiteral("\\htmtesvo\\enlace.htm")};
-    for (qint16 n = 1; n <= 4; ++n)
+    QStringList hostiles = {QStringLiteral("\\..\\fuera\\secreto.htm"),
+                            QStringLiteral("\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\etc\\passwd"),
+                            QStringLiteral("/../fuera/secreto.htm")};
+    // A symbolic link planted in the folder; on Windows QFile::link makes a shell shortcut instead,
+    // an ordinary file, so there is no link to plant there.
+    if (!EnWindows()) {
+        QFile::link(fuera + QStringLiteral("/secreto.htm"), carpeta + QStringLiteral("/htmtesvo/enlace.htm"));
+        hostiles << QStringLiteral("\\htmtesvo\\enlace.htm");
+    }
+    for (qint16 n = 1; n <= hostiles.size(); ++n)
         Grabar_Catalogo(carpeta, Seccion_Tesvo(n), Catalogo::ArchivoHTML, hostiles[n - 1]);
-    Grabar_Numero_Catalogo(carpeta, Catalogo::Principal, Catalogo::Ultimo_Tesvo_Cacheado, 4);
+    Grabar_Numero_Catalogo(carpeta, Catalogo::Principal, Catalogo::Ultimo_Tesvo_Cacheado,
+                           static_cast<qint16>(hostiles.size()));
     frmSSaver& v = Ventana();
     ASSERT_FALSE(NoHayTesvos);
     Mostrar_Tesvo(0);
