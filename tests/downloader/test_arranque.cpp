@@ -174,6 +174,8 @@ TEST(SitioWeb, SettingOfItsOwnWithADefault)
 // nothing.
 TEST(AlFrente, ARequestByTitleRestoresTheMinimisedWindow)
 {
+    SOLO_LINUX("an offscreen window has no Windows window to restore; windows/test_guardia.cpp brings real "
+               "ones forward");
     Entorno entorno;
     const QString titulo = QStringLiteral("DLTesvos prueba");
     platform::PonerTituloPrograma(titulo);

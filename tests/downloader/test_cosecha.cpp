@@ -303,6 +303,8 @@ class EnlacePlantado : public Cosecha, public ::testing::WithParamInterface<Caso
 
 TEST_P(EnlacePlantado, NothingIsWrittenOutsideTheFilesFolder)
 {
+    SOLO_LINUX(
+        "plants symbolic links; QFile::link makes shell shortcuts on Windows, which are ordinary files");
     const CasoEnlace& caso = GetParam();
     const QString fuera = prueba.temporal.path() + QStringLiteral("/fuera");
     QDir().mkpath(fuera + QStringLiteral("/indetes1-10"));
