@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -196,11 +197,13 @@ TEST_F(Show, NoTesvosScreen)
     EXPECT_EQ(v.lblTitulo->Caption(), "No hay Tesvos para Mostrar");
     EXPECT_FALSE(v.imgFoto2->isVisible());
     EXPECT_TRUE(v.imgFoto1->isVisible());
-    // Where the lines break depends on the fonts the system has: the words are compared.
-    const QString texto = Renglones.join(QLatin1Char(' ')).simplified();
-    EXPECT_TRUE(texto.startsWith("Abisora es una creación de Fulvo Quenardi."));
-    EXPECT_TRUE(texto.contains("HTTP://WWW.KAVETRA.COM.AR/TESVOS.HTML"));
-    EXPECT_TRUE(texto.endsWith("Espero que lo disfruten ..."));
+    // Where the lines break (between words, or inside a word longer than a line) depends on the fonts
+    // the system has: the characters are compared, blanks left out.
+    auto sinBlancos = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString texto = sinBlancos(Renglones.join(QString()));
+    EXPECT_TRUE(texto.startsWith(sinBlancos(QStringLiteral("Abisora es una creación de Fulvo Quenardi."))));
+    EXPECT_TRUE(texto.contains(QLatin1String("HTTP://WWW.KAVETRA.COM.AR/TESVOS.HTML")));
+    EXPECT_TRUE(texto.endsWith(sinBlancos(QStringLiteral("Espero que lo disfruten ..."))));
 }
 
 TEST_F(Show, EveryPageMissingShowsTheNoTesvosScreen)
