@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -162,6 +163,10 @@ struct Transferencia
     ResultadoDescarga resultado = ResultadoDescarga::Completa; // until it fails or ends
     bool pendiente = false;                                    // ready to go on the network
     QByteArray direccion;
+    // The ways the system gives to reach the address (ProxiesDelSistema), and the one in use; none
+    // when the settings' proxy or the environment's applies.
+    std::vector<QByteArray> caminos;
+    std::size_t camino = 0;
     std::unique_ptr<ArchivoDescarga> temporal;
     Destino destino;
     CURL* curl = nullptr;
@@ -181,6 +186,10 @@ std::unique_ptr<Transferencia> Preparar(const PedidoDescarga& pedido, const Ajus
         return t;
     }
     t->direccion = url.toEncoded();
+    if (!(a.usarProxy && !a.proxyNombre.trimmed().isEmpty()))
+        if (std::optional<std::vector<QByteArray>> caminos =
+                ProxiesDelSistema(QString::fromUtf8(t->direccion)))
+            t->caminos = std::move(*caminos);
     const QFileInfo info(RutaLocal(pedido.ruta));
     const QString nombre = info.fileName();
     t->resultado = ResultadoDescarga::ErrorArchivo;
@@ -223,6 +232,8 @@ void Transferir(CURLM* m, std::vector<std::unique_ptr<Transferencia>>& transfere
                 continue;
             }
             Configurar(t.curl, a);
+            if (!t.caminos.empty())
+                curl_easy_setopt(t.curl, CURLOPT_PROXY, t.caminos[t.camino].constData());
             curl_easy_setopt(t.curl, CURLOPT_URL, t.direccion.constData());
             curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, &t.destino);
             curl_easy_setopt(t.curl, CURLOPT_PRIVATE, &t);
@@ -234,6 +245,17 @@ void Transferir(CURLM* m, std::vector<std::unique_ptr<Transferencia>>& transfere
             }
             ++enCurso;
         }
+    };
+    // A system proxy that cannot be reached gives way to the next way the system gives, before a byte
+    // has arrived; the transfer then starts again on the same handle.
+    auto otroCamino = [&](Transferencia& t, CURLcode codigo) {
+        if ((codigo != CURLE_COULDNT_CONNECT && codigo != CURLE_COULDNT_RESOLVE_PROXY) || cancelado ||
+            t.destino.recibidos > 0 || t.camino + 1 >= t.caminos.size() || t.caminos[t.camino].isEmpty())
+            return false;
+        curl_multi_remove_handle(m, t.curl);
+        ++t.camino;
+        curl_easy_setopt(t.curl, CURLOPT_PROXY, t.caminos[t.camino].constData());
+        return curl_multi_add_handle(m, t.curl) == CURLM_OK;
     };
     auto terminar = [&](Transferencia& t, CURLcode codigo) {
         curl_multi_remove_handle(m, t.curl);
@@ -264,8 +286,9 @@ void Transferir(CURLM* m, std::vector<std::unique_ptr<Transferencia>>& transfere
                 continue;
             Transferencia* t = nullptr;
             curl_easy_getinfo(mensaje->easy_handle, CURLINFO_PRIVATE, &t);
-            if (t)
-                terminar(*t, mensaje->data.result);
+            const CURLcode codigo = mensaje->data.result; // the message ends with its handle's removal
+            if (t && !otroCamino(*t, codigo))
+                terminar(*t, codigo);
         }
         if (cancelado)
             break;

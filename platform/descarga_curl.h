@@ -1,8 +1,9 @@
 #pragma once
 
 // The fetching shared by both systems: libcurl transfers with the same limits, faults and results
-// everywhere. Each system supplies only its connected state and dialling (in its Internet class) and
-// the file side of a fetch (AbrirArchivoDescarga below).
+// everywhere. Each system supplies only its connected state and dialling (in its Internet class), the
+// file side of a fetch (AbrirArchivoDescarga below) and the proxy the system gives for an address
+// (ProxiesDelSistema).
 
 #include "platform/internet.h"
 
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -33,6 +35,12 @@ public:
 // true when the folder was acceptable but no file could be made in it (a full disk, a read-only folder).
 std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz, const QString& carpeta,
                                                       const QString& nombre, bool& sinEscritura);
+
+// The ways to reach `direccion` (an http or https address) that the system gives when the program's own
+// proxy is off, to be tried in order while a proxy refuses the connection: each is a proxy as libcurl
+// takes it ("host:port", "socks4://host:port") or empty for a direct connection; never an empty list.
+// No value leaves the choice to libcurl, which follows the environment's proxy variables.
+std::optional<std::vector<QByteArray>> ProxiesDelSistema(const QString& direccion);
 
 // True when `host` names this machine (localhost or a loopback address).
 bool EsEsteEquipo(const QString& host);

@@ -56,9 +56,13 @@ struct AjustesDescarga
     qint64 tamanoMaximo = 32 * 1024 * 1024; // size limit of one file, counted as the bytes arrive
     int conexiones = 4;                     // files of one DescargarVarias travelling at once (1 to 4)
     int redirecciones = 5;                  // redirects followed at most
-    bool usarProxy = false;                 // when false, the system's own proxy settings apply
-    QString proxyNombre;                    // host name or address of the proxy
-    int proxyPuerto = 0;                    // its port; 0 leaves the port of the proxy address
+    // When false, each fetch goes the way the system gives for its address: on Windows the proxy of
+    // the user's Internet Settings (a fixed proxy and its bypass list, an automatic configuration
+    // script or automatic detection, as WinHTTP reports them), else directly; on Linux the
+    // environment's proxy variables.
+    bool usarProxy = false;
+    QString proxyNombre; // host name or address of the proxy
+    int proxyPuerto = 0; // its port; 0 leaves the port of the proxy address
     // When not empty, every fetched file must lie inside this folder, reached without following a
     // link at any level below it (see CarpetaDentro); a file that does not, or whose name is a link,
     // is refused (ErrorArchivo).

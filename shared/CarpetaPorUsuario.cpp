@@ -17,7 +17,7 @@ QString Carpeta_Archivos_Sin_Registro(const QString& carpetaPrograma)
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/abisora"));
     for (const char* subcarpeta : kSubcarpetasArchivos)
         QDir().mkpath(carpeta + QLatin1Char('/') + QLatin1String(subcarpeta));
-    for (const QString programa : {QStringLiteral("Abisora.scr"), QStringLiteral("Halvex.exe")}) {
+    for (const QString& programa : {QStringLiteral("Abisora.scr"), QStringLiteral("Halvex.exe")}) {
         const QString enlace = carpeta + QLatin1Char('/') + programa;
         // A name already taken (a link, a file or a folder of the user's) is left as it is.
         if (!QFileInfo(enlace).isSymLink() && !QFileInfo::exists(enlace))

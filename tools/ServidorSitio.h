@@ -3,6 +3,8 @@
 // its benchmark. Faults can be put on single paths: an error status, a response that stalls, a body
 // cut short, or a body that trickles out a few bytes at a time. Every request is logged.
 
+#include "FallaSitio.h"
+
 #include <chrono>
 #include <map>
 #include <memory>
@@ -14,17 +16,6 @@
 namespace httplib {
 class Server;
 }
-
-enum class Falla
-{
-    Ninguna,
-    NoEncontrado,    // 404
-    ErrorInterno,    // 500
-    Detenida,        // sends the headers, then nothing (until the server stops)
-    DetenidaAMedias, // sends the headers and half the body, then nothing
-    Cortada,         // announces the full length, sends half the body and closes the connection
-    Goteo            // sends the body a few bytes at a time, at the pace set by PonerGoteo
-};
 
 class ServidorSitio
 {

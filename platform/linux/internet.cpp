@@ -241,6 +241,13 @@ std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz
     return archivo;
 }
 
+// The environment's proxy variables (http_proxy, https_proxy, no_proxy, ...) are the system's proxy
+// settings here, and libcurl reads them itself.
+std::optional<std::vector<QByteArray>> ProxiesDelSistema(const QString&)
+{
+    return std::nullopt;
+}
+
 Internet& InternetDelSistema()
 {
     static InternetLinux sistema;

@@ -2,6 +2,7 @@
 
 #include "platform/settings.h"
 #include "platform/system.h"
+#include "platform/windows/carpetas.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -50,14 +51,33 @@ QString CarpetaSistema()
 {
     if (!carpetaSistemaFijada.isEmpty())
         return carpetaSistemaFijada;
+    return CarpetaSistemaDeWindows();
+}
+
+namespace {
+// The folder that `leer` reports, without a trailing separator (a drive's root keeps its own);
+// `respaldo` when it reports none or one longer than a path can be.
+QString CarpetaLeida(LectorCarpeta leer, const QString& respaldo)
+{
     char carpeta[MAX_PATH + 1] = {};
-    const UINT largo = ::GetSystemDirectoryA(carpeta, MAX_PATH);
+    const UINT largo = leer(carpeta, MAX_PATH);
     if (largo == 0 || largo > MAX_PATH)
-        return QStringLiteral("C:\\Windows\\System32");
+        return respaldo;
     QString resultado = QString::fromLocal8Bit(carpeta, static_cast<qsizetype>(largo));
     if (resultado.size() > 3 && resultado.endsWith(QLatin1Char('\\')))
         resultado.chop(1);
     return resultado;
+}
+} // namespace
+
+QString CarpetaWindows(LectorCarpeta leer)
+{
+    return CarpetaLeida(leer, QStringLiteral("C:\\Windows"));
+}
+
+QString CarpetaSistemaDeWindows(LectorCarpeta leer)
+{
+    return CarpetaLeida(leer, QStringLiteral("C:\\Windows\\System32"));
 }
 
 void FijarCarpetaSistema(const QString& carpeta)
@@ -158,15 +178,6 @@ bool GrabarEnUsuarios(const char* clave, const char* nombre, const QByteArray& v
                          static_cast<DWORD>(valor.size() + 1));
     ::RegCloseKey(llave);
     return estado == ERROR_SUCCESS;
-}
-
-QString CarpetaWindows()
-{
-    char carpeta[MAX_PATH + 1] = {};
-    const UINT largo = ::GetWindowsDirectoryA(carpeta, MAX_PATH);
-    if (largo == 0 || largo > MAX_PATH)
-        return QStringLiteral("C:\Windows");
-    return QString::fromLocal8Bit(carpeta, static_cast<qsizetype>(largo));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // user's real settings and can run side by side.
 
 #include <QByteArray>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
@@ -31,6 +32,19 @@ private:
     QTemporaryDir dir_;
     std::map<QByteArray, std::pair<bool, QByteArray>> anteriores_;
 };
+
+// True in the Windows build, where the cases that test what only Linux has are skipped with their
+// reason (SOLO_LINUX).
+bool EnWindows();
+#define SOLO_LINUX(razon)                                                                                    \
+    do {                                                                                                     \
+        if (EnWindows())                                                                                     \
+            GTEST_SKIP() << (razon);                                                                         \
+    } while (false)
+
+// Makes every file the process started by `proceso` writes stop growing at `bytes`, as a disk with that
+// much room left would (Linux only: on Windows it does nothing, and the case is SOLO_LINUX).
+void LimitarTamanoDeArchivos(QProcess& proceso, qint64 bytes);
 
 // Writes a whole file (creating its folders); for fixtures.
 void EscribirArchivo(const QString& ruta, const QByteArray& contenido);

@@ -122,8 +122,9 @@ TEST_P(Arranque, SwitchesAndDatesDecideTheStart)
         EXPECT_TRUE(ventana->isVisible());
         EXPECT_EQ(ventana->lblDL1->text(), QStringLiteral("Sin conexión con el sitio"));
     }
-    if (caso.revisar)
+    if (caso.revisar) {
         EXPECT_EQ(prueba.internet.Cuantas(QStringLiteral("Marcar")), 0);
+    }
 }
 
 const CasoArranque kArranques[] = {
@@ -181,6 +182,8 @@ TEST(SitioWeb, SettingOfItsOwnWithADefault)
 // nothing.
 TEST(AlFrente, ARequestByTitleRestoresTheMinimisedWindow)
 {
+    SOLO_LINUX("an offscreen window has no Windows window to restore; windows/test_guardia.cpp brings real "
+               "ones forward");
     Entorno entorno;
     const QString titulo = QStringLiteral("DLTesvos prueba");
     platform::PonerTituloPrograma(titulo);

@@ -320,7 +320,8 @@ TEST_F(Corrida, IncompleteRunFetchesWhatWasMissing)
 {
     for (int n : {1, 2, 3})
         Publicar(n);
-    prueba.servidor->PonerFalla("/" + Grupo(2).toStdString() + "/foto2.jpg", Falla::NoEncontrado);
+    prueba.servidor->PonerFalla((QLatin1Char('/') + Grupo(2)).toStdString() + "/foto2.jpg",
+                                Falla::NoEncontrado);
     Bajar_Tesvos(ModoDescarga::Nuevos);
     EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_002"), Catalogo::FaltanArchivos), "V");
     const QStringList antes = prueba.LineasCatalogo();
@@ -331,7 +332,8 @@ TEST_F(Corrida, IncompleteRunFetchesWhatWasMissing)
     vista.botones.clear();
     Bajar_Incompletos();
     EXPECT_EQ(NumerosPedidos(), std::vector<int>{});
-    EXPECT_EQ(prueba.Pedidos(), std::vector<std::string>{"/" + Grupo(2).toStdString() + "/foto2.jpg"});
+    EXPECT_EQ(prueba.Pedidos(),
+              std::vector<std::string>{(QLatin1Char('/') + Grupo(2)).toStdString() + "/foto2.jpg"});
     EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_002"), Catalogo::FaltanArchivos), "F");
     EXPECT_EQ(Principal(Catalogo::InicioDL), "01/04/2024");
     EXPECT_EQ(Principal(Catalogo::Cant_de_Tesvos_Cacheados), "4"); // tesvo 2 counted again
@@ -379,7 +381,7 @@ TEST_F(Corrida, StopDuringTheLastPicturesLeavesNothingOfThePageFetchedAhead)
         Publicar(n);
     // Tesvo 10's picture trickles out for about half a second; the run is told to stop meanwhile.
     prueba.servidor->PonerGoteo(1, std::chrono::milliseconds(150));
-    prueba.servidor->PonerFalla("/" + Grupo(10).toStdString() + "/foto10.jpg", Falla::Goteo);
+    prueba.servidor->PonerFalla((QLatin1Char('/') + Grupo(10)).toStdString() + "/foto10.jpg", Falla::Goteo);
     vista.alTexto = [](const QString& texto) {
         if (texto.startsWith(QLatin1String("Bajando tesvo 10 ")))
             QTimer::singleShot(150, [] { Cancelado = true; });

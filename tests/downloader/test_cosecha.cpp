@@ -87,7 +87,7 @@ TEST_P(NombreDePagina, NamesAreTriedFromFewestDigitsUpToThree)
         if (conexiones == 1) {
             std::vector<std::string> esperados;
             for (const std::string& nombre : caso.pedidos)
-                esperados.push_back("/" + Grupo(caso.numero).toStdString() + "/" + nombre);
+                esperados.push_back((QLatin1Char('/') + Grupo(caso.numero)).toStdString() + "/" + nombre);
             EXPECT_EQ(PedidosDePaginas(), esperados);
         }
         EXPECT_EQ(
@@ -232,7 +232,7 @@ TEST_P(ImagenFaltante, MarksTheTesvoIncompleteAndGoesOn)
         HtmlTesvo(QStringLiteral("Coral"), {QStringLiteral("coral.jpg"), QStringLiteral("roca.jpg")}));
     prueba.EnSitio(Grupo(8) + QStringLiteral("/coral.jpg"), QByteArray(4000, 'c'));
     prueba.EnSitio(Grupo(8) + QStringLiteral("/roca.jpg"), "R");
-    prueba.servidor->PonerFalla("/" + Grupo(8).toStdString() + "/coral.jpg", GetParam().falla);
+    prueba.servidor->PonerFalla((QLatin1Char('/') + Grupo(8)).toStdString() + "/coral.jpg", GetParam().falla);
     EXPECT_TRUE(Procesar(8));
     EXPECT_EQ(Valor(8, QStringLiteral("FaltanArchivos")), "V");
     EXPECT_EQ(Valor(8, QStringLiteral("Nombre")), "Coral");
@@ -268,7 +268,8 @@ TEST_F(Cosecha, HostileReferencesNeverLeaveTheFilesFolder)
     // Only page names are asked for, never a picture. The candidate names go out together, so the
     // page may be any of the requests.
     const std::vector<std::string> paginas = PedidosDePaginas();
-    EXPECT_NE(std::find(paginas.begin(), paginas.end(), "/" + Grupo(9).toStdString() + "/tesvo9.htm"),
+    EXPECT_NE(std::find(paginas.begin(), paginas.end(),
+                        (QLatin1Char('/') + Grupo(9)).toStdString() + "/tesvo9.htm"),
               paginas.end());
     EXPECT_EQ(prueba.Pedidos().size(), PedidosDePaginas().size());
     EXPECT_EQ(Valor(9, QStringLiteral("FaltanArchivos")), "V");
@@ -302,6 +303,8 @@ class EnlacePlantado : public Cosecha, public ::testing::WithParamInterface<Caso
 
 TEST_P(EnlacePlantado, NothingIsWrittenOutsideTheFilesFolder)
 {
+    SOLO_LINUX(
+        "plants symbolic links; QFile::link makes shell shortcuts on Windows, which are ordinary files");
     const CasoEnlace& caso = GetParam();
     const QString fuera = prueba.temporal.path() + QStringLiteral("/fuera");
     QDir().mkpath(fuera + QStringLiteral("/indetes1-10"));

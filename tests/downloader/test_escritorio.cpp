@@ -26,7 +26,8 @@ protected:
         platform::GrabarValor(Ambito::Usuario, kClaveAbisora, QStringLiteral("SitioWeb"), SitioWeb);
         // The first page answers with its headers and then nothing, for as long as the test lasts.
         prueba.EnSitio(Grupo(1) + QStringLiteral("/tesvo1.htm"), HtmlTesvo(QStringLiteral("Uno"), {}));
-        prueba.servidor->PonerFalla("/" + Grupo(1).toStdString() + "/tesvo1.htm", Falla::Detenida);
+        prueba.servidor->PonerFalla((QLatin1Char('/') + Grupo(1)).toStdString() + "/tesvo1.htm",
+                                    Falla::Detenida);
     }
 
     PruebaDescargador prueba{QString()};

@@ -15,10 +15,6 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <csignal>
-
-#include <sys/resource.h>
-
 namespace {
 
 const QString kHalvex = QStringLiteral(ABISORA_BIN_DIR "/Halvex.exe");
@@ -110,10 +106,11 @@ TEST_F(Halvex, NewFullReviewAndIncompleteRunsAgainstTheSampleSite)
             Leer_Pagina_Descarga(Leer_Texto_Pagina(prueba.sitio + QLatin1Char('/') + pagina));
         EXPECT_EQ(prueba.ValorCatalogo(seccion, Catalogo::Nombre), lectura.titulo.left(77))
             << pagina.toStdString();
-        if (lectura.hayTitulo)
+        if (lectura.hayTitulo) {
             EXPECT_EQ(prueba.ValorCatalogo(seccion, Catalogo::ArchivoHTML)
                           .replace(QLatin1Char('\\'), QLatin1Char('/')),
                       QLatin1Char('/') + pagina);
+        }
     }
 
     // A full run started from the options dialog's button finds the same and fetches nothing again.
@@ -154,7 +151,7 @@ TEST_F(Halvex, RunKilledPartWayLeavesNoPartialFile)
         Leer_Pagina_Descarga(Leer_Texto_Pagina(prueba.sitio + QLatin1Char('/') + pagina));
     ASSERT_FALSE(lectura.imagenes.isEmpty());
     const QString imagen = RutaImagen(pagina, lectura.imagenes.first());
-    prueba.servidor->PonerFalla("/" + imagen.toStdString(), Falla::DetenidaAMedias);
+    prueba.servidor->PonerFalla((QLatin1Char('/') + imagen).toStdString(), Falla::DetenidaAMedias);
 
     QProcess proceso;
     Iniciar(proceso, QStringLiteral("/s /a"));
@@ -170,12 +167,19 @@ TEST_F(Halvex, RunKilledPartWayLeavesNoPartialFile)
         QThread::msleep(20);
     ASSERT_TRUE(pedida());
     QThread::msleep(300);
-    ::kill(static_cast<pid_t>(proceso.processId()), SIGKILL);
+    proceso.kill(); // SIGKILL, or TerminateProcess: no chance to clean up
     proceso.waitForFinished(10000);
 
     EXPECT_FALSE(QFile::exists(prueba.EnArchivos(imagen)));
-    for (const QString& archivo : ArchivosBajo(prueba.archivos))
+    for (const QString& archivo : ArchivosBajo(prueba.archivos)) {
+        // Linux names a file only when it is complete; on Windows the killed fetch's hidden temporary
+        // file stays until the next fetch of that file removes it.
+        if (EnWindows() && archivo.endsWith(QLatin1String(".part"))) {
+            QFile::remove(prueba.EnArchivos(archivo));
+            continue;
+        }
         EXPECT_FALSE(QFileInfo(archivo).fileName().startsWith(QLatin1Char('.'))) << archivo.toStdString();
+    }
     CacheEsCopiaDelSitio();
     // The catalogue reads: every line is a section or a key, and the first tesvo is complete.
     for (const QString& linea : prueba.LineasCatalogo())
@@ -216,6 +220,7 @@ TEST_F(Halvex, HiddenRunAgainstADrippingSiteEndsInBoundedTime)
 // says so. Once there is room, the next run stores everything.
 TEST_F(Halvex, HiddenRunThatCannotStoreStopsLeavesNoPartialFileAndSaysSo)
 {
+    SOLO_LINUX("the limit on a file's size is a Linux process limit");
     QDir(prueba.sitio).removeRecursively();
     for (int n = 1; n <= 6; ++n) {
         prueba.EnSitio(Grupo(n) + QStringLiteral("/tesvo%1.htm").arg(n),
@@ -223,11 +228,7 @@ TEST_F(Halvex, HiddenRunThatCannotStoreStopsLeavesNoPartialFileAndSaysSo)
         prueba.EnSitio(Grupo(n) + QStringLiteral("/foto%1.jpg").arg(n), QByteArray(64 * 1024, 'J'));
     }
     QProcess proceso;
-    proceso.setChildProcessModifier([] {
-        const rlimit limite{32 * 1024, 32 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limite);
-        ::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails instead of ending the program
-    });
+    LimitarTamanoDeArchivos(proceso, 32 * 1024);
     Iniciar(proceso, QStringLiteral("/s /n"));
     ASSERT_TRUE(proceso.waitForFinished(60000));
     EXPECT_EQ(proceso.exitStatus(), QProcess::NormalExit);
@@ -274,6 +275,8 @@ TEST_F(Halvex, SecondCopyWithARunSwitchMeetsTheFirst)
 // is libcurl's, not Qt's.
 TEST_F(Halvex, HiddenRunLoadsNoSoundLibrary)
 {
+    SOLO_LINUX("reads the Linux loader's list of libraries; the Windows programs are single files that "
+               "import only Windows' own DLLs (windows/dlls.sh)");
     QProcess proceso;
     QProcessEnvironment entorno = prueba.entorno.Proceso();
     // The loader lists what it maps for the program and stops before running it.

@@ -129,6 +129,8 @@ private:
 
 TEST_F(Accesos, EveryRowGivesAValidEntryThatStartsTheInstalledFileWithItsIcon)
 {
+    SOLO_LINUX("writes the desktop entries that stand for shortcuts on Linux; windows/test_instalador.cpp "
+               "checks the .lnk files");
     const QString comandos = Comandos(entorno, {"xdg-open"});
     Instalar_Icono(Carpeta(), "Halvex.exe", "halvex");
     Instalar_Icono(Directorio_Sistema(), "Abisora.scr", "abisora");
@@ -212,6 +214,8 @@ TEST_F(Accesos, EveryRowGivesAValidEntryThatStartsTheInstalledFileWithItsIcon)
 // text viewer from a short list.
 TEST_F(Accesos, ReadmeIsOpenedByACommandTheMachineHas)
 {
+    SOLO_LINUX("writes the desktop entries that stand for shortcuts on Linux; windows/test_instalador.cpp "
+               "checks the .lnk files");
     struct Caso
     {
         QStringList presentes;
@@ -241,6 +245,8 @@ TEST_F(Accesos, ReadmeIsOpenedByACommandTheMachineHas)
 
 TEST_F(Accesos, AnOlderShortcutWithTheSameCaptionIsReplaced)
 {
+    SOLO_LINUX("writes the desktop entries that stand for shortcuts on Linux; windows/test_instalador.cpp "
+               "checks the .lnk files");
     EscribirArchivo(Escritorio() + "Abisora.desktop",
                     "[Desktop Entry]\nType=Application\nName=Abisora\nExec=/viejo\n");
     Agregar_Icono(Directorio_Sistema(), "Abisora.scr", "Abisora", kEscritorio, "\\", "");
@@ -258,6 +264,8 @@ TEST_F(Accesos, AGroupThatBreaksTheNameRulesGetsNoShortcut)
 
 TEST_F(Accesos, TargetAndCaptionInDoubleQuotesArePassedWithoutThem)
 {
+    SOLO_LINUX("writes the desktop entries that stand for shortcuts on Linux; windows/test_instalador.cpp "
+               "checks the .lnk files");
     Agregar_Icono('"' + Carpeta(), "Halvex.exe\"", "  \"Actualizar Abisora\" ", kEscritorio, "\\", "");
     EXPECT_EQ(ComandoDeEntrada(Escritorio() + "Actualizar Abisora.desktop"),
               QStringList{Instalado("Halvex.exe")});
@@ -265,6 +273,8 @@ TEST_F(Accesos, TargetAndCaptionInDoubleQuotesArePassedWithoutThem)
 
 TEST_F(Accesos, DesktopGroupIsRecognisedInAnyLetterCase)
 {
+    SOLO_LINUX("writes the desktop entries that stand for shortcuts on Linux; windows/test_instalador.cpp "
+               "checks the .lnk files");
     Crear_Vinculo("  ..\\..\\DESKTOP ", "Abisora", Sistema() + "/Abisora.scr", "");
     EXPECT_TRUE(QFileInfo(Escritorio() + "Abisora.desktop").isFile());
 }
@@ -272,6 +282,8 @@ TEST_F(Accesos, DesktopGroupIsRecognisedInAnyLetterCase)
 // Paths with characters that the Exec key reserves still reach the program whole.
 TEST_F(Accesos, UnusualTargetPathsAreQuoted)
 {
+    SOLO_LINUX("writes the desktop entries that stand for shortcuts on Linux; windows/test_instalador.cpp "
+               "checks the .lnk files");
     const QString carpeta = entorno.Raiz() + "/a \"b\" $c `d` 100%e";
     EscribirArchivo(carpeta + "/Halvex.exe", "#!/bin/sh\n");
     QFile::setPermissions(carpeta + "/Halvex.exe", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
@@ -286,6 +298,8 @@ TEST_F(Accesos, UnusualTargetPathsAreQuoted)
 // the folder holds.
 TEST_F(Accesos, LaunchersStartTheirTargets)
 {
+    SOLO_LINUX("writes the desktop entries that stand for shortcuts on Linux; windows/test_instalador.cpp "
+               "checks the .lnk files");
     const QString gio = QStandardPaths::findExecutable("gio");
     if (gio.isEmpty())
         GTEST_SKIP() << "gio is not installed";

@@ -146,6 +146,8 @@ class PrimerClic : public Asistente, public ::testing::WithParamInterface<CasoCa
 
 TEST_P(PrimerClic, ShowsTheOptionsWithAFolderEndingInKVTSS)
 {
+    SOLO_LINUX("expects the Linux installation's paths and outcome; windows/test_instalador.cpp drives the "
+               "wizard on Windows");
     const CasoCarpeta& caso = GetParam();
     Grabar_Registro(Ambito::Maquina, kClaveAbisora, "DirectorioArchivos",
                     caso.guardada ? entorno.Raiz() + caso.guardada : QString());
@@ -205,8 +207,9 @@ TEST_P(Etiqueta, ClickToggleItsCheckBoxAsTheBoxDoes)
     Clic((*ventana).*caso.etiqueta);
     EXPECT_EQ(casilla->checkState(), caso.despues);
     for (QCheckBox* otra : otras) {
-        if (otra != casilla)
+        if (otra != casilla) {
             EXPECT_EQ(otra->checkState(), Qt::Checked) << otra->objectName().toStdString();
+        }
     }
     if (caso.antes != Qt::PartiallyChecked) {
         Clic(casilla);
@@ -247,6 +250,8 @@ class SegundoClic : public Asistente, public ::testing::WithParamInterface<CasoI
 
 TEST_P(SegundoClic, InstallsShowingEveryStepBeforeItRuns)
 {
+    SOLO_LINUX("expects the Linux installation's paths and outcome; windows/test_instalador.cpp drives the "
+               "wizard on Windows");
     const CasoInstalacion& caso = GetParam();
     auto ventana = Abrir();
     Clic(ventana->Command1);
@@ -426,6 +431,8 @@ class Cambiar : public Asistente, public ::testing::WithParamInterface<CasoCambi
 
 TEST_P(Cambiar, InputBoxChangesTheFolderThatIsInstalled)
 {
+    SOLO_LINUX("expects the Linux installation's paths and outcome; windows/test_instalador.cpp drives the "
+               "wizard on Windows");
     const CasoCambiar& caso = GetParam();
     auto ventana = Abrir();
     Clic(ventana->Command1);
@@ -506,6 +513,8 @@ INSTANTIATE_TEST_SUITE_P(Form1, Cambiar, ::testing::ValuesIn(kCasosCambiar),
 
 TEST_F(Asistente, LineBreakInTheFolderIsRefusedWithAMessage)
 {
+    SOLO_LINUX("expects the Linux installation's paths and outcome; windows/test_instalador.cpp drives the "
+               "wizard on Windows");
     auto ventana = Abrir();
     Clic(ventana->Command1);
     QString aviso;
@@ -530,6 +539,8 @@ TEST_F(Asistente, LineBreakInTheFolderIsRefusedWithAMessage)
 // own settings, with the system's separators, and the next installer proposes it.
 TEST_F(Asistente, UserInstallIsFoundAgainByTheNextInstaller)
 {
+    SOLO_LINUX("expects the Linux installation's paths and outcome; windows/test_instalador.cpp drives the "
+               "wizard on Windows");
     EscribirArchivo(entorno.Raiz() + "/no-es-carpeta", "x");
     qputenv("XDG_CONFIG_DIRS", (entorno.Raiz() + "/no-es-carpeta/xdg").toLocal8Bit());
     {

@@ -63,6 +63,8 @@ class Copia : public Instalacion, public ::testing::WithParamInterface<CasoCopia
 
 TEST_P(Copia, CopiesAllOrNothingAndLinksTheSystemFolderOnlyWhenAllWereCopied)
 {
+    SOLO_LINUX("the system folder holds a link to the installed copy on Linux; Windows copies it "
+               "(windows/test_instalador.cpp)");
     const CasoCopia& caso = GetParam();
     const QString sistema =
         QDir::isAbsolutePath(caso.sistema) ? QString(caso.sistema) : entorno.Raiz() + '/' + caso.sistema;
@@ -183,6 +185,8 @@ TEST(Instalar, EachFailureIsToldWithItsCause)
 
 TEST_F(Instalacion, InstallingAgainReplacesOlderCopies)
 {
+    SOLO_LINUX("the system folder holds a link to the installed copy on Linux; Windows copies it "
+               "(windows/test_instalador.cpp)");
     PonerTodoEnOrigen();
     EscribirArchivo(Instalado("Halvex.exe"), "viejo");
     EscribirArchivo(Instalado("Leeme.txt"), "viejo");
@@ -213,6 +217,8 @@ class Enlace : public Instalacion, public ::testing::WithParamInterface<CasoEnla
 
 TEST_P(Enlace, InstallingNeverWritesThroughALinkInTheFilesFolder)
 {
+    SOLO_LINUX(
+        "plants symbolic links; QFile::link makes shell shortcuts on Windows, which are ordinary files");
     const CasoEnlace& caso = GetParam();
     const QString fuera = entorno.Raiz() + "/fuera";
     EscribirArchivo(fuera + "/blanco", "intacto");
@@ -248,6 +254,8 @@ INSTANTIATE_TEST_SUITE_P(Instalar, Enlace, ::testing::ValuesIn(kCasosEnlace),
 // there, it finds the files folder as its own folder.
 TEST_F(Instalacion, SystemFolderScreenSaverLeadsToTheInstalledCopy)
 {
+    SOLO_LINUX("the system folder holds a link to the installed copy on Linux; Windows copies it "
+               "(windows/test_instalador.cpp)");
     PonerTodoEnOrigen();
     EscribirArchivo(Sistema() + "/Abisora.scr", "de una instalacion anterior");
     Crear_Directorios();
@@ -260,6 +268,8 @@ TEST_F(Instalacion, SystemFolderScreenSaverLeadsToTheInstalledCopy)
 
 TEST_F(Instalacion, SystemFolderIsMadeWhenMissing)
 {
+    SOLO_LINUX("the system folder holds a link to the installed copy on Linux; Windows copies it "
+               "(windows/test_instalador.cpp)");
     PonerTodoEnOrigen();
     platform::FijarCarpetaSistema(entorno.Raiz() + "/nuevo/bin");
     Crear_Directorios();
@@ -288,6 +298,8 @@ class XScreensaver : public Instalacion, public ::testing::WithParamInterface<Ca
 
 TEST_P(XScreensaver, RegistersAndSelectsTheScreenSaverKeepingTheRest)
 {
+    SOLO_LINUX(
+        "xscreensaver's program list; windows/test_instalador.cpp checks Windows' active screen saver");
     const CasoXScreensaver& caso = GetParam();
     const QString sistema = entorno.Raiz() + '/' + caso.carpetaSistema;
     platform::FijarCarpetaSistema(sistema);
@@ -419,6 +431,8 @@ INSTANTIATE_TEST_SUITE_P(Instalar, XScreensaver, ::testing::ValuesIn(kCasosXScre
 // of the user's for it, even a disabled one, is kept as it is. A user without the file gets none.
 TEST_F(Instalacion, PackagedScreenSaverIsListedOnceWithoutBeingSelected)
 {
+    SOLO_LINUX(
+        "xscreensaver's program list; windows/test_instalador.cpp checks Windows' active screen saver");
     const std::pair<const char*, const char*> casos[] = {
         {nullptr, nullptr},
         {"mode:\t\trandom\r\n"

@@ -219,8 +219,9 @@ TEST(FondoVacio, EmptyBufferAndUnusableSources)
         for (bool tile : {true, false}) {
             Armar_Fondo(buffer, Pantalla(64, 48), Origen(1, inutil, tile));
             ASSERT_EQ(Todo(buffer).size(), QSize(65, 49));
-            if (inutil.isNull() || !tile)
+            if (inutil.isNull() || !tile) {
                 EXPECT_EQ(Todo(buffer).pixel(40, 40), qRgb(1, 2, 3));
+            }
         }
     }
     Liberar_Fondo(buffer);

@@ -336,6 +336,7 @@ TEST_F(Dialogo, BackgroundChoiceShowsItsCheckBoxes)
 
 TEST_F(Dialogo, QuestionMarkOpensTheAboutBoxOnceAndStillReachesTheControl)
 {
+    SOLO_LINUX("Windows shows its own about box (ShellAboutA), which is no Qt window to find");
     Guardar(QStringLiteral("Proxy"), QStringLiteral("TRUE"));
     Abrir();
     dialogo->txtProxyServer->setFocus();
@@ -507,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(Opciones, Seleccion, ::testing::ValuesIn(kSelecciones),
 
 TEST_F(Dialogo, WithoutAUsableLastNumberListsOnlyAllTesvos)
 {
-    for (const QByteArray ultimo : {QByteArray(), QByteArray("-5"), QByteArray("muchos")}) {
+    for (const QByteArray& ultimo : {QByteArray(), QByteArray("-5"), QByteArray("muchos")}) {
         Catalogo_1_2_4(ultimo);
         Abrir();
         EXPECT_EQ(Entradas(dialogo->cmbTesvos), QStringList({QStringLiteral("Todos los Tesvos")}))

@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -197,10 +198,13 @@ TEST_F(Show, NoTesvosScreen)
     EXPECT_EQ(v.lblTitulo->Caption(), "No hay Tesvos para Mostrar");
     EXPECT_FALSE(v.imgFoto2->isVisible());
     EXPECT_TRUE(v.imgFoto1->isVisible());
-    const QString texto = Renglones.join("\r\n");
-    EXPECT_TRUE(texto.startsWith("Abisora es una creación de Fulvo Quenardi."));
-    EXPECT_TRUE(texto.contains("HTTP://WWW.KAVETRA.COM.AR/TESVOS.HTML"));
-    EXPECT_TRUE(texto.endsWith("Espero que lo disfruten ..."));
+    // Where the lines break (between words, or inside a word longer than a line) depends on the fonts
+    // the system has: the characters are compared, blanks left out.
+    auto sinBlancos = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString texto = sinBlancos(Renglones.join(QString()));
+    EXPECT_TRUE(texto.startsWith(sinBlancos(QStringLiteral("Abisora es una creación de Fulvo Quenardi."))));
+    EXPECT_TRUE(texto.contains(QLatin1String("HTTP://WWW.KAVETRA.COM.AR/TESVOS.HTML")));
+    EXPECT_TRUE(texto.endsWith(sinBlancos(QStringLiteral("Espero que lo disfruten ..."))));
 }
 
 TEST_F(Show, EveryPageMissingShowsTheNoTesvosScreen)
@@ -253,8 +257,9 @@ TEST_F(Show, TextRisesOnePixelAStepAndTheNextTesvoFollows)
     while (Opciones.TesvoActual == 1 && paso < 5000) {
         ++paso;
         Mover_Texto(v, AreaTexto, 15, 1);
-        if (paso == 1)
+        if (paso == 1) {
             EXPECT_EQ(PosY, alto * 15 - 15);
+        }
     }
     EXPECT_EQ(paso, pasoPedido);
     EXPECT_FALSE(MovimientoIniciado);
@@ -312,8 +317,9 @@ TEST_F(Show, FrameDrawsTheTextOverTheBackgroundInsideTheAreaOnly)
     // Nothing outside the area changes.
     for (int y = 0; y < pantalla.height(); y += 3)
         for (int x = 0; x < pantalla.width(); x += 3)
-            if (y < AreaTexto.Top || y >= AreaTexto.Bottom || x < AreaTexto.Left || x >= AreaTexto.Right)
+            if (y < AreaTexto.Top || y >= AreaTexto.Bottom || x < AreaTexto.Left || x >= AreaTexto.Right) {
                 ASSERT_EQ(pantalla.pixel(x, y), antes.pixel(x, y)) << x << "," << y;
+            }
 }
 
 // Each step repaints only what holds ink now or held it in the step before; what the window then
@@ -381,7 +387,7 @@ TEST_F(Show, MotionTimerWakesOnlyWhenAPixelMoves)
         parrafos << QStringLiteral("Parrafo %1 de un texto largo que sube despacio.").arg(i);
     Tesvo(1, Pagina(QStringLiteral("Uno"), {}, {}, parrafos.join(QStringLiteral("</p><p>"))));
     std::map<int, double> despiertasPorPaso;
-    for (const auto [velocidad, paso] : {std::pair{1, 2}, std::pair{10, 15}}) {
+    for (const auto& [velocidad, paso] : {std::pair{1, 2}, std::pair{10, 15}}) {
         SCOPED_TRACE(velocidad);
         Ajuste(QStringLiteral("VelocMov"), QString::number(velocidad));
         frmSSaver& v = Ventana();
@@ -407,6 +413,7 @@ TEST_F(Show, MotionTimerWakesOnlyWhenAPixelMoves)
 TEST_F(Show, SoundAtEachTesvoButNotInPreview)
 {
     qputenv("SDL_AUDIODRIVER", "dummy");
+    platform::DetenerSonido(); // a case before this one, in the same process, may have left one playing
     Tesvo(1, Pagina(QStringLiteral("Uno"), {}, {}, QStringLiteral("Texto.")));
     frmSSaver& v = Ventana();
     Modo = 4;
@@ -483,14 +490,19 @@ TEST_F(Show, PagesOutsideTheFilesFolderAreSkipped)
     const QString fuera = entorno.Raiz() + QStringLiteral("/fuera");
     EscribirArchivo(fuera + QStringLiteral("/secreto.htm"),
                     Pagina(QStringLiteral("SECRETO"), {}, {}, QStringLiteral("Texto secreto.")));
-    QFile::link(fuera + QStringLiteral("/secreto.htm"), carpeta + QStringLiteral("/htmtesvo/enlace.htm"));
-    const QString hostiles[] = {QStringLiteral("\\..\\fuera\\secreto.htm"),
-                                QStringLiteral("\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\etc\\passwd"),
-                                QStringLiteral("/../fuera/secreto.htm"),
-                                QStringLiteral("\\htmtesvo\\enlace.htm")};
-    for (qint16 n = 1; n <= 4; ++n)
+    QStringList hostiles = {QStringLiteral("\\..\\fuera\\secreto.htm"),
+                            QStringLiteral("\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\etc\\passwd"),
+                            QStringLiteral("/../fuera/secreto.htm")};
+    // A symbolic link planted in the folder; on Windows QFile::link makes a shell shortcut instead,
+    // an ordinary file, so there is no link to plant there.
+    if (!EnWindows()) {
+        QFile::link(fuera + QStringLiteral("/secreto.htm"), carpeta + QStringLiteral("/htmtesvo/enlace.htm"));
+        hostiles << QStringLiteral("\\htmtesvo\\enlace.htm");
+    }
+    for (qint16 n = 1; n <= hostiles.size(); ++n)
         Grabar_Catalogo(carpeta, Seccion_Tesvo(n), Catalogo::ArchivoHTML, hostiles[n - 1]);
-    Grabar_Numero_Catalogo(carpeta, Catalogo::Principal, Catalogo::Ultimo_Tesvo_Cacheado, 4);
+    Grabar_Numero_Catalogo(carpeta, Catalogo::Principal, Catalogo::Ultimo_Tesvo_Cacheado,
+                           static_cast<qint16>(hostiles.size()));
     frmSSaver& v = Ventana();
     ASSERT_FALSE(NoHayTesvos);
     Mostrar_Tesvo(0);

@@ -12,6 +12,12 @@
 
 namespace {
 
+// The program's own folder as the settings give it: with the system's separators.
+QString CarpetaDelPrograma()
+{
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+}
+
 using Valores = std::map<QString, QString>;
 
 void Guardar(Ambito ambito, const Valores& valores)
@@ -74,7 +80,7 @@ const CasoCarga kCasos[] = {
          EXPECT_EQ(o.ProxyPort, 0);
          EXPECT_EQ(o.Conectarse_a_Internet, 0);
          EXPECT_EQ(o.ProxyName, "");
-         EXPECT_EQ(o.DirectorioArchivos, QCoreApplication::applicationDirPath());
+         EXPECT_EQ(o.DirectorioArchivos, CarpetaDelPrograma());
      }},
     {"MachineScopeIsTheFallback",
      {},
@@ -162,9 +168,7 @@ const CasoCarga kCasos[] = {
     {"FilesFolderOnlyFromMachineScope",
      {{"DirectorioArchivos", "/srv/usuario"}},
      {},
-     [](const RegistroOpciones& o) {
-         EXPECT_EQ(o.DirectorioArchivos, QCoreApplication::applicationDirPath());
-     }},
+     [](const RegistroOpciones& o) { EXPECT_EQ(o.DirectorioArchivos, CarpetaDelPrograma()); }},
     {"FilesFolderFromMachineScopeTrimmed",
      {},
      {{"DirectorioArchivos", "  /opt/KVTSS  "}},
@@ -252,12 +256,14 @@ TEST(Ajustes, FilesFolderIsWrittenToTheMachineScope)
     Grabar_Directorio_Archivos();
     Opciones.DirectorioArchivos.clear();
     Cargar_Directorio_Archivos();
-    EXPECT_EQ(Opciones.DirectorioArchivos, "/opt/Abisora/KVTSS");
-    EXPECT_TRUE(QFile::exists(platform::UbicacionClave(Ambito::Maquina, kClaveAbisora)));
+    EXPECT_EQ(Opciones.DirectorioArchivos, QDir::toNativeSeparators(QStringLiteral("/opt/Abisora/KVTSS")));
+    EXPECT_EQ(platform::LeerValor(Ambito::Maquina, kClaveAbisora, QStringLiteral("DirectorioArchivos")).tipo,
+              platform::TipoValor::Texto);
 }
 
 TEST(Ajustes, BrokenOrUnreadableStoresReadAsDefaults)
 {
+    SOLO_LINUX("damages the store's files; the registry has none to damage");
     Entorno entorno;
     const QString usuario = platform::UbicacionClave(Ambito::Usuario, kClaveAbisora);
     const QString maquina = platform::UbicacionClave(Ambito::Maquina, kClaveAbisora);
@@ -270,12 +276,14 @@ TEST(Ajustes, BrokenOrUnreadableStoresReadAsDefaults)
     Cargar_Opciones();
     EXPECT_EQ(Opciones.SizeLetra, 10);
     EXPECT_EQ(Opciones.VelocMov, 10);
-    if (!legible)
-        EXPECT_EQ(Opciones.DirectorioArchivos, QCoreApplication::applicationDirPath());
+    if (!legible) {
+        EXPECT_EQ(Opciones.DirectorioArchivos, CarpetaDelPrograma());
+    }
 }
 
 TEST(Ajustes, NonStringValuesFollowTheReadRules)
 {
+    SOLO_LINUX("writes the store's file; windows/test_registro.cpp reads every kind of registry value");
     Entorno entorno;
     EscribirArchivo(platform::UbicacionClave(Ambito::Usuario, kClaveAbisora),
                     "[General]\nSizeLetra=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\f)\nFontName=Arial, Bold\n");

@@ -53,7 +53,7 @@ struct CasoHtml
     QString entrada;
     QString texto;       // Html_A_Texto, screen saver
     QString linea;       // Html_A_Linea
-    QString descargador; // Html_A_Texto, downloader; null: same as `texto`
+    QString descargador{}; // Html_A_Texto, downloader; null: same as `texto`
 };
 
 void PrintTo(const CasoHtml& caso, std::ostream* os)

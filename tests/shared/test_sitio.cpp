@@ -43,10 +43,12 @@ TEST(SitioDeMuestra, EveryPageReadsByTheFormat)
         EXPECT_GT(Recortar(Html_A_Texto(p.Texto)).size(), 300);
         EXPECT_LT(p.Marca, Leer_Texto_Pagina(ruta).size()); // signed
         EXPECT_TRUE(QFileInfo::exists(carpeta + p.Foto)) << p.Foto.toStdString();
-        if (!p.FotoTexto.isEmpty())
+        if (!p.FotoTexto.isEmpty()) {
             EXPECT_TRUE(QFileInfo::exists(carpeta + p.FotoTexto)) << p.FotoTexto.toStdString();
-        if (!p.FondoPagina.isEmpty())
+        }
+        if (!p.FondoPagina.isEmpty()) {
             EXPECT_TRUE(QFileInfo::exists(carpeta + p.FondoPagina)) << p.FondoPagina.toStdString();
+        }
 
         // What the downloader takes: the same title, and pictures that exist.
         const LecturaDescarga d = Leer_Pagina_Descarga(Leer_Texto_Pagina(ruta));

@@ -1,8 +1,10 @@
-// Reads and writes confined to a folder, with Windows paths: drive letters, "\", any letter case.
+// Reads and writes confined to a folder, with Windows paths: drive letters, "\", any letter case; and
+// Windows' own folders, read or assumed.
 #include "Comun.h"
 
 #include "common/Entorno.h"
 #include "platform/system.h"
+#include "platform/windows/carpetas.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -37,8 +39,9 @@ TEST(Carpetas, ReadsStayInsideTheFolder)
         SCOPED_TRACE(caso.ruta.toStdString());
         const QString real = ArchivoDentroDe(nativa, caso.ruta);
         EXPECT_EQ(!real.isEmpty(), caso.dentro);
-        if (caso.dentro)
+        if (caso.dentro) {
             EXPECT_EQ(LeerArchivo(real), "<p>pulpo</p>");
+        }
     }
 }
 
@@ -57,6 +60,50 @@ TEST(Carpetas, WritesStayInsideTheFolder)
     EscribirArchivo(archivos + QStringLiteral("/htmtesvo/tesvo1.htm"), "x");
     EXPECT_TRUE(ExisteArchivoDentro(archivos, archivos + QStringLiteral("\\htmtesvo\\tesvo1.htm")));
     EXPECT_FALSE(ExisteArchivoDentro(archivos, archivos + QStringLiteral("/htmtesvo")));
+}
+
+UINT WINAPI LectorQueFalla(LPSTR, UINT)
+{
+    return 0;
+}
+
+UINT WINAPI LectorDemasiadoLargo(LPSTR, UINT tamano)
+{
+    return tamano + 10;
+}
+
+UINT WINAPI LectorConBarra(LPSTR carpeta, UINT tamano)
+{
+    return static_cast<UINT>(::snprintf(carpeta, tamano, "D:\\WINNT\\"));
+}
+
+// Windows' folder and the system folder as Windows reports them; when it cannot say, the usual
+// folders, spelt with their separators.
+TEST(Carpetas, WindowsOwnFoldersReadOrAssumed)
+{
+    char windows[MAX_PATH + 1] = {};
+    ASSERT_GT(::GetWindowsDirectoryA(windows, MAX_PATH), 0u);
+    struct Caso
+    {
+        const char* nombre;
+        LectorCarpeta leer;
+        QString windows;
+        QString sistema;
+    } casos[] = {
+        {"real", nullptr, QString::fromLocal8Bit(windows), QString::fromLocal8Bit(windows) + "\\system32"},
+        {"fails", &LectorQueFalla, "C:\\Windows", "C:\\Windows\\System32"},
+        {"too long", &LectorDemasiadoLargo, "C:\\Windows", "C:\\Windows\\System32"},
+        {"trailing separator", &LectorConBarra, "D:\\WINNT", "D:\\WINNT"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString w = caso.leer ? CarpetaWindows(caso.leer) : CarpetaWindows();
+        const QString s = caso.leer ? CarpetaSistemaDeWindows(caso.leer) : CarpetaSistemaDeWindows();
+        EXPECT_EQ(w, caso.windows);
+        EXPECT_EQ(s.compare(caso.sistema, Qt::CaseInsensitive), 0) << s.toStdString();
+    }
+    // The folder read is one that holds system.ini.
+    EXPECT_TRUE(QFileInfo::exists(CarpetaWindows() + QStringLiteral("\\system.ini")));
 }
 
 } // namespace

@@ -11,8 +11,9 @@ WINE=${WINE:-/usr/lib/wine/wine64}
 export WINEPREFIX=$ABISORA_BUILD/wineprefix
 export HOME=$ABISORA_BUILD/wine-home
 export WINEDEBUG=-all
-# No menu entries or file associations on the Linux side for what the tests install; no sound card here.
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d;winealsa.drv=d;winepulse.drv=d"
+# No menu entries or file associations on the Linux side for what the tests install; no sound card here;
+# a crash ends the program at once instead of waiting in the debugger.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d;winealsa.drv=d;winepulse.drv=d;winedbg.exe=d"
 export LANG=es_ES.UTF-8 LC_ALL=
 unset DISPLAY
 mkdir -p "$HOME"
