@@ -208,6 +208,8 @@ frmMain::frmMain(QWidget* padre)
                       std::max(chkCerrar->height(), style()->pixelMetric(QStyle::PM_IndicatorHeight)));
     Label3 = new QLabel(QStringLiteral("Cerrar Ventana al terminar"), this);
     Colocar(Label3, "Label3", 360, 840, 2055, 255);
+    // A face a little wider than the designed one would cut the caption's last letter.
+    Label3->resize(std::max(Label3->width(), Label3->sizeHint().width()), Label3->height());
     Label3->setAttribute(Qt::WA_TranslucentBackground);
     Image1 = new QLabel(this);
     Colocar(Image1, "Image1", 3840, 840, 495, 255);

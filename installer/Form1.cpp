@@ -4,6 +4,7 @@
 #include "installer/ShortcutMaker.h"
 #include "platform/system.h"
 #include "platform/windowing.h"
+#include "shared/Aplicacion.h"
 #include "shared/Opciones.h"
 
 #include <QCheckBox>
@@ -45,7 +46,7 @@ QRect Lugar(int izquierda, int arriba, int ancho, int alto)
 
 QFont Fuente(const QString& nombre, double puntos)
 {
-    QFont fuente(nombre);
+    QFont fuente(Familia_De_Diseno(nombre));
     fuente.setPointSizeF(puntos);
     fuente.setBold(true);
     return fuente;
@@ -192,7 +193,7 @@ Form1::Form1(QWidget* parent) : QDialog(parent)
     // No control box: no close, minimise or maximise buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(PixelesX(4560), PixelesY(4140));
-    QFont fuente(QStringLiteral("MS Sans Serif"));
+    QFont fuente(Familia_De_Diseno(QStringLiteral("MS Sans Serif")));
     fuente.setPointSizeF(8.25);
     setFont(fuente);
     Crear_Controles();

@@ -7,6 +7,7 @@
 #include "saver/frmFotos.h"
 #include "saver/vSSaver.h"
 #include "shared/AcercaDe.h"
+#include "shared/Aplicacion.h"
 #include "shared/Numeros.h"
 #include "shared/Opciones.h"
 #include "shared/PaginaTesvo.h"
@@ -222,7 +223,7 @@ frmSsetup::frmSsetup(QWidget* parent) : QWidget(parent)
     paleta.setColor(QPalette::Window, Qt::white);
     setPalette(paleta);
     setAutoFillBackground(true);
-    QFont fuente(QStringLiteral("MS Sans Serif"), 8);
+    QFont fuente(Familia_De_Diseno(QStringLiteral("MS Sans Serif")), 8);
     // The look-alike face runs about 5 % wider than the face the window is designed with; narrowed, the
     // captions fit their boxes as designed.
     fuente.setStretch(95);
@@ -289,7 +290,7 @@ T* Crear_Boton(QList<QWidget*>& controles, QWidget* padre, const QString& nombre
 
 QFont Fuente_Negrita(double puntos)
 {
-    QFont fuente(QStringLiteral("MS Sans Serif"));
+    QFont fuente(Familia_De_Diseno(QStringLiteral("MS Sans Serif")));
     fuente.setPointSizeF(puntos);
     fuente.setBold(true);
     fuente.setStretch(95);

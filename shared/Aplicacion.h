@@ -8,6 +8,12 @@ class QApplication;
 // Installs the font look-alikes for the Windows faces the windows are designed with.
 void Preparar_Fuentes();
 
+// The face to ask for when a window is designed with `familia`: that face when it scales, else its
+// first scalable look-alike. A face the system has only as a bitmap font (Windows' "MS Sans Serif")
+// comes in a few fixed sizes: Qt draws it one size larger than designed and never bold, and the
+// designed captions no longer fit their controls.
+QString Familia_De_Diseno(const QString& familia);
+
 // The command-line text after the program name: the arguments joined by one blank, as the
 // operating system passes it to a Windows program.
 QString Linea_De_Comandos(const QStringList& argumentos);

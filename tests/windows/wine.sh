@@ -22,8 +22,26 @@ WINESERVER=${WINE%64}server
 [ -x "$WINESERVER" ] || WINESERVER=wineserver
 
 preparar_prefijo() {
-    [ -f "$WINEPREFIX/system.reg" ] && return 0
-    "$WINE" wineboot -i >/dev/null 2>&1
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        "$WINE" wineboot -i >/dev/null 2>&1
+        "$WINESERVER" -w 2>/dev/null || true
+    fi
+    preparar_fuentes
+}
+
+# The faces the windows are designed with, as Windows has them: Tahoma and the bitmap "MS Sans Serif"
+# from Wine's own fonts (without them Wine draws with whatever the host has), and stand-ins for the
+# faces Wine does not ship: "Comic Sans MS" and "Microsoft Sans Serif", the scalable twin of
+# "MS Sans Serif".
+preparar_fuentes() {
+    local fuentes=$WINEPREFIX/drive_c/windows/Fonts origen=/usr/share/wine/fonts
+    [ -f "$fuentes/sserife.fon" ] && return 0
+    [ -f "$origen/sserife.fon" ] || { echo "no Wine fonts in $origen (package fonts-wine)" >&2; return 0; }
+    mkdir -p "$fuentes"
+    cp "$origen/tahoma.ttf" "$origen/tahomabd.ttf" "$origen/sserife.fon" "$fuentes/"
+    printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+        '"Comic Sans MS"="Comic Neue"' '"Microsoft Sans Serif"="Tahoma"' '' >"$WINEPREFIX/fuentes.reg"
+    "$WINE" regedit /s "Z:$WINEPREFIX/fuentes.reg" >/dev/null 2>&1 || true
     "$WINESERVER" -w 2>/dev/null || true
 }
 
