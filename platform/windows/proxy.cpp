@@ -134,16 +134,12 @@ std::vector<QByteArray> ProxiesDeLista(const QString& lista, const QString& esqu
 
 // The automatic configuration (script or detection) asked through one WinHTTP session kept for the
 // process, which keeps the script between questions. A configuration that failed once is not asked
-// again in this process: detection that finds nothing takes a while each time.
+// again in this process: detection that finds nothing takes a while each time. The session lives until
+// the process ends and is never closed: closing it while the process exits races WinHTTP's own
+// threads, and the system frees it with the process anyway.
 class ProxyAutomatico
 {
 public:
-    ~ProxyAutomatico()
-    {
-        if (sesion_)
-            ::WinHttpCloseHandle(sesion_);
-    }
-
     // The proxy list for `direccion`; no value when the configuration could not be had.
     std::optional<QString> Preguntar(const ConfiguracionProxy& c, const QString& direccion)
     {
@@ -203,8 +199,8 @@ std::optional<std::vector<QByteArray>> ProxiesDelSistema(const QString& direccio
         return std::vector<QByteArray>{QByteArray()};
     const ConfiguracionProxy c = LeerConfiguracionProxy();
     if (c.deteccionAutomatica || !c.script.isEmpty()) {
-        static ProxyAutomatico automatico;
-        if (const std::optional<QString> lista = automatico.Preguntar(c, direccion)) {
+        static ProxyAutomatico* const automatico = new ProxyAutomatico;
+        if (const std::optional<QString> lista = automatico->Preguntar(c, direccion)) {
             std::vector<QByteArray> proxies = ProxiesDeLista(*lista, esquema);
             if (proxies.empty())
                 proxies.emplace_back();
