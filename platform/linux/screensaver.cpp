@@ -396,9 +396,6 @@ bool EnCarpetaDeUnUsuario(const QString& ruta)
 Resultado PonerEnCarpetaSistema(const QString& /*origen*/, const QString& instalado, const QString& destino)
 {
     namespace fs = std::filesystem;
-    // A program of every user (/usr/local/bin) never leads into one user's home or a temporary folder.
-    if (!EnCarpetaDeUnUsuario(RutaLocal(destino)) && EnCarpetaDeUnUsuario(RutaLocal(instalado)))
-        return Resultado::Fallido;
     const fs::path enlace = QFile::encodeName(RutaLocal(destino)).toStdString();
     const fs::path objetivo =
         QFile::encodeName(QFileInfo(RutaLocal(instalado)).absoluteFilePath()).toStdString();
@@ -406,6 +403,9 @@ Resultado PonerEnCarpetaSistema(const QString& /*origen*/, const QString& instal
     fs::create_directories(enlace.parent_path(), error);
     if (error)
         return SegunError(error);
+    // A program of every user (/usr/local/bin) never leads into one user's home or a temporary folder.
+    if (!EnCarpetaDeUnUsuario(RutaLocal(destino)) && EnCarpetaDeUnUsuario(RutaLocal(instalado)))
+        return Resultado::Fallido;
     // Make the link beside its place, then move it there in one step.
     fs::path temporal = enlace;
     temporal += ".nuevo";

@@ -1,8 +1,9 @@
 // Test programs start a QApplication (offscreen unless a display is given) before running the tests.
 // All the cases of a program run in one process, so after each case the windows it left open are
-// closed and deleted and the application's loop made usable again: the next case starts as a new
-// program would.
+// closed and deleted, the working folder put back and the application's loop made usable again: the
+// next case starts as a new program would.
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -12,8 +13,12 @@ namespace {
 
 class CerrarVentanasAlTerminar : public ::testing::EmptyTestEventListener
 {
+    const QString carpetaInicial_ = QDir::currentPath();
+
     void OnTestEnd(const ::testing::TestInfo&) override
     {
+        // A case may have worked in a folder that it removed when it ended.
+        QDir::setCurrent(carpetaInicial_);
         QList<QPointer<QWidget>> abiertas;
         for (QWidget* ventana : QApplication::topLevelWidgets())
             abiertas.append(ventana);
