@@ -60,6 +60,9 @@ PruebaDescargador::PruebaDescargador(const QString& origen)
     DesdeConfig = false;
     UltimoTesvo = 0;
     CantTesvos = 0;
+    // The run's record as a new program starts it: no site given up, no failed write, no time ceiling.
+    Fijar_Limite_Corrida(0);
+    Empezar_Registro_Sitio();
     platform::AjustesDescarga ajustes;
     ajustes.segundosConexion = 5;
     ajustes.segundosSinDatos = 2;

@@ -334,6 +334,8 @@ struct CasoFallo
     std::function<void(const QString& origen, const QString& anterior)> preparar;
     const char* texto;
     const char* sistema = nullptr;
+    // Why the case holds on Linux only, when it does.
+    const char* soloLinux = nullptr;
 };
 
 void PrintTo(const CasoFallo& caso, std::ostream* os)
@@ -348,6 +350,8 @@ class Fallo : public Asistente, public ::testing::WithParamInterface<CasoFallo>
 TEST_P(Fallo, FinalScreenSaysWhyAndNothingIsActivatedRecordedOrLinked)
 {
     const CasoFallo& caso = GetParam();
+    if (caso.soloLinux)
+        SOLO_LINUX(caso.soloLinux);
     const QString sistema = caso.sistema ? QString(caso.sistema) : Sistema();
     platform::FijarCarpetaSistema(sistema);
     caso.preparar(Origen(), Anterior());
@@ -393,13 +397,16 @@ const CasoFallo kCasosFallo[] = {
      "No se completó la instalación.\n"
      "No se pudo copiar Halvex.exe en @.\n"
      "No se activó el salvapantallas ni se crearon iconos.\n"
-     "Revise la carpeta y vuelva a instalar."},
+     "Revise la carpeta y vuelva a instalar.",
+     nullptr,
+     "Windows refuses a file in a folder's place as a lack of rights"},
     {"RefusedSystemFolder", [](const QString&, const QString&) {},
      "No se completó la instalación.\n"
      "Sin permiso para copiar Abisora.scr en #.\n"
      "No se activó el salvapantallas ni se crearon iconos.\n"
      "Vuelva a instalar como administrador.",
-     "/sys/abisora-sistema"},
+     "/sys/abisora-sistema",
+     "/sys is Linux's folder that refuses everyone"},
     {"RefusedFilesFolder",
      [](const QString&, const QString&) {
          Grabar_Registro(Ambito::Maquina, kClaveAbisora, "DirectorioArchivos", QStringLiteral("/sys/KVTSS"));
@@ -407,7 +414,9 @@ const CasoFallo kCasosFallo[] = {
      "No se completó la instalación.\n"
      "Sin permiso para crear la carpeta /sys/KVTSS.\n"
      "No se activó el salvapantallas ni se crearon iconos.\n"
-     "Elija otra carpeta o vuelva a instalar como administrador."},
+     "Elija otra carpeta o vuelva a instalar como administrador.",
+     nullptr,
+     "/sys is Linux's folder that refuses everyone"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Form1, Fallo, ::testing::ValuesIn(kCasosFallo),

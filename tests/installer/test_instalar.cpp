@@ -473,6 +473,7 @@ TEST_F(Instalacion, PackagedScreenSaverIsListedOnceWithoutBeingSelected)
 // display does not count.
 TEST_F(Instalacion, PackagedScreenSaverJoinsXScreensaversOwnListWhileItRuns)
 {
+    SOLO_LINUX("xscreensaver and the Debian package are Linux's");
     const QByteArray sistema = LeerArchivo("/etc/X11/app-defaults/XScreenSaver");
     ASSERT_TRUE(sistema.contains("*programs:")) << "xscreensaver is not installed";
     // The first program of xscreensaver's list.
@@ -511,6 +512,7 @@ TEST_F(Instalacion, PackagedScreenSaverJoinsXScreensaversOwnListWhileItRuns)
 // temporary folder, where the copy may vanish or be replaced by a user.
 TEST_F(Instalacion, NoLinkFromAFolderOfEveryUserIntoAHomeOrTemporaryFolder)
 {
+    SOLO_LINUX("on Windows the system folder gets a copy, not a link");
     const QString enlace =
         "/usr/local/bin/abisora-prueba-" + QString::number(QCoreApplication::applicationPid());
     EscribirArchivo(entorno.Home() + "/KVTSS/Abisora.scr", "programa");
