@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 class CerrarVentanasAlTerminar : public ::testing::EmptyTestEventListener
@@ -48,5 +51,11 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CerrarVentanasAlTerminar);
-    return RUN_ALL_TESTS();
+    const int resultado = RUN_ALL_TESTS();
+    // The result is known: the program ends here, without running the destructors of static objects,
+    // while threads that cases left behind (a name lookup still waiting on a dead site, say) may
+    // still run and would touch what those destructors free.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(resultado);
 }
