@@ -28,6 +28,7 @@
 #include <QStylePainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -288,6 +289,42 @@ T* Crear_Boton(QList<QWidget*>& controles, QWidget* padre, const QString& nombre
     return boton;
 }
 
+// How many pixels a check box's or option's caption lacks in the box the style draws it in.
+int Falta_Para_El_Texto(QAbstractButton* boton)
+{
+    QStyleOptionButton opcion;
+    opcion.initFrom(boton);
+    opcion.text = boton->text();
+    const bool esOpcion = qobject_cast<QRadioButton*>(boton) != nullptr;
+    const QRect caja = boton->style()->subElementRect(
+        esOpcion ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opcion, boton);
+    return boton->fontMetrics().size(Qt::TextShowMnemonic, boton->text()).width() - caja.width();
+}
+
+// A check box or option whose caption is wider than its designed box, as text measured on a scaled
+// screen may be, grows to the right as far as its container and the next control on its row allow.
+void Dar_Lugar_Al_Texto(const QList<QWidget*>& controles)
+{
+    for (QWidget* control : controles) {
+        auto* boton = qobject_cast<QAbstractButton*>(control);
+        if (!boton || (!qobject_cast<QCheckBox*>(boton) && !qobject_cast<QRadioButton*>(boton)))
+            continue;
+        const int falta = Falta_Para_El_Texto(boton);
+        QWidget* padre = boton->parentWidget();
+        if (falta <= 0 || !padre)
+            continue;
+        const QRect caja = boton->geometry();
+        int derecha = padre->contentsRect().right();
+        for (QWidget* vecino : controles) {
+            const QRect otra = vecino->geometry();
+            if (vecino != boton && vecino->parentWidget() == padre && otra.left() > caja.right() &&
+                otra.top() <= caja.bottom() && otra.bottom() >= caja.top())
+                derecha = std::min(derecha, otra.left() - 1);
+        }
+        boton->resize(std::clamp(caja.width() + falta, caja.width(), derecha - caja.left() + 1), caja.height());
+    }
+}
+
 QFont Fuente_Negrita(double puntos)
 {
     QFont fuente(Familia_De_Diseno(QStringLiteral("MS Sans Serif")));
@@ -456,6 +493,7 @@ void frmSsetup::Crear_Controles()
     cmdOK->setDefault(true);
     cmdCancelar = Crear<QPushButton>(c, this, QStringLiteral("cmdCancelar"), 5640, 5760, 1575, 735);
     cmdCancelar->setText(QStringLiteral("&Cancelar"));
+    Dar_Lugar_Al_Texto(c);
 }
 
 // Every handler runs when its control changes from code as well as from the user, as the load relies

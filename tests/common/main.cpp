@@ -2,6 +2,8 @@
 // All the cases of a program run in one process, so after each case the windows it left open are
 // closed and deleted, the working folder put back and the application's loop made usable again: the
 // next case starts as a new program would.
+#include "shared/Aplicacion.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
@@ -50,6 +52,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // The faces the programs ask for, as each program's own start-up maps them.
+    Preparar_Fuentes();
     ::testing::UnitTest::GetInstance()->listeners().Append(new CerrarVentanasAlTerminar);
     const int resultado = RUN_ALL_TESTS();
     // The result is known: the program ends here, without running the destructors of static objects,

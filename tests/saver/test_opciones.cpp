@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -438,6 +439,31 @@ TEST_F(Dialogo, DownloadButtonFaceIsBlue)
         }
     }
     EXPECT_GT(azules, cara.width() * cara.height() / 3);
+}
+
+// Every check box and option shows its whole caption: one wider than its designed box, as text
+// measured on a scaled screen or in another face may be, gets the room its frame and row leave it.
+TEST_F(Dialogo, EveryCaptionIsWhole)
+{
+    Abrir();
+    int botones = 0;
+    for (QAbstractButton* boton : dialogo->findChildren<QAbstractButton*>()) {
+        const bool opcion = qobject_cast<QRadioButton*>(boton) != nullptr;
+        if (!opcion && !qobject_cast<QCheckBox*>(boton))
+            continue;
+        ++botones;
+        QStyleOptionButton estilo;
+        estilo.initFrom(boton);
+        estilo.text = boton->text();
+        const int lugar = boton->style()
+                              ->subElementRect(opcion ? QStyle::SE_RadioButtonContents
+                                                      : QStyle::SE_CheckBoxContents,
+                                               &estilo, boton)
+                              .width();
+        EXPECT_LE(boton->fontMetrics().horizontalAdvance(boton->text()), lugar)
+            << boton->objectName().toStdString() << ": \"" << boton->text().toStdString() << '"';
+    }
+    EXPECT_GE(botones, 12);
 }
 
 // --- The tesvo list ---

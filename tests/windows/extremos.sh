@@ -142,4 +142,49 @@ else
 fi
 parar_wine
 
+# --- The show on scaled desktops -------------------------------------------------------------------
+# Windows' display scale is its dots per inch (LogPixels): 144 is 150 %, 192 is 200 %. The show must fill
+# the screen's own pixels: the right end of the bottom bar (a yellow tank) in the bottom-right corner,
+# and no black where the layout would have ended at the unscaled size.
+poner_dpi() {
+    local valor
+    valor=$(printf '0x%x' "$1")
+    "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$valor" /f >/dev/null
+    "$WINE" reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+        /v LogPixels /t REG_DWORD /d "$valor" /f >/dev/null
+    parar_wine
+}
+trap 'poner_dpi 96; parar_sitio; parar_xvfb' EXIT
+# Yellow pixels in the bottom-right tenth by eighth of a picture, and the lightness of its bottom-right
+# quarter (0 black, 1 white).
+amarillos_esquina() {
+    convert "$1" -gravity SouthEast -crop 10%x12.5%+0+0 +repage -fx '(r>0.7 && g>0.55 && b<0.35)?1:0' \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+claridad_cuarto() { convert "$1" -gravity SouthEast -crop 50%x50%+0+0 +repage -colorspace gray -format '%[fx:mean]' info:; }
+for escala in "144 1200x900 150" "192 1600x1200 200"; do
+    read -r dpi tamano nombre <<<"$escala"
+    parar_xvfb
+    poner_dpi "$dpi"
+    iniciar_xvfb "$tamano"
+    "$WINE" "$DIR/win/Abisora.scr" /s &
+    scr=$!
+    for _ in $(seq 30); do
+        sleep 2
+        captura "$DIR/show-$nombre.png"
+        [ "$(blancos "$DIR/show-$nombre.png")" -lt 1000 ] && break
+    done
+    sleep 3
+    captura "$DIR/show-$nombre.png"
+    kill "$scr" 2>/dev/null; parar_wine; wait "$scr" 2>/dev/null || true
+    amarillos=$(amarillos_esquina "$DIR/show-$nombre.png")
+    claridad=$(claridad_cuarto "$DIR/show-$nombre.png")
+    if [ "$amarillos" -gt 200 ] && awk -v c="$claridad" 'BEGIN { exit !(c > 0.5) }'; then
+        ok "Abisora.scr /s at $nombre % ($tamano): the bottom bar ends in the corner ($amarillos yellow pixels), bottom-right quarter lightness $claridad"
+    else
+        fallo "Abisora.scr /s at $nombre % ($tamano): $amarillos yellow pixels in the corner, bottom-right quarter lightness $claridad"
+    fi
+done
+poner_dpi 96
+
 [ "$fallos" -eq 0 ] || { echo "$fallos end-to-end checks failed" >&2; exit 1; }

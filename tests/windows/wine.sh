@@ -72,13 +72,13 @@ parar_sitio() {
 }
 
 # A private X server for Wine's windows (Wine makes no window at all, not even a hidden one, without a
-# display); sets DISPLAY and XVFB_PID. Stopped by parar_xvfb.
+# display), of the size $1 (800x600 unless given); sets DISPLAY and XVFB_PID. Stopped by parar_xvfb.
 iniciar_xvfb() {
-    local numero
+    local numero tamano=${1:-800x600}
     for _ in $(seq 20); do
         numero=$((RANDOM % 20000 + 300))
         [ -e "/tmp/.X11-unix/X$numero" ] && continue
-        Xvfb ":$numero" -screen 0 800x600x24 -nolisten tcp -wr >/dev/null 2>&1 &
+        Xvfb ":$numero" -screen 0 "${tamano}x24" -nolisten tcp -wr >/dev/null 2>&1 &
         XVFB_PID=$!
         for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$numero" ] && break; sleep 0.1; done
         if [ -e "/tmp/.X11-unix/X$numero" ]; then
