@@ -445,6 +445,8 @@ TEST_F(Dialogo, DownloadButtonFaceIsBlue)
 // measured on a scaled screen or in another face may be, gets the room its frame and row leave it.
 TEST_F(Dialogo, EveryCaptionIsWhole)
 {
+    SOLO_LINUX("under Wine the offscreen platform measures this face about twice as wide as the windows "
+               "platform draws it, so its measure says nothing of the dialog a user sees");
     Abrir();
     int botones = 0;
     for (QAbstractButton* boton : dialogo->findChildren<QAbstractButton*>()) {
