@@ -17,14 +17,37 @@
 
 #include <memory>
 
-bool Conectado = false;
-bool Marcado = false;
-bool Cancelado = false;
-bool SoloRevisar = false;
-bool DesdeConfig = false;
-qint16 UltimoTesvo = 0;
-qint16 CantTesvos = 0;
-QString SitioWeb = kSitioWebPredeterminado;
+namespace {
+
+struct EstadoHalvex
+{
+    bool Conectado = false;
+    bool Marcado = false;
+    bool Cancelado = false;
+    bool SoloRevisar = false;
+    bool DesdeConfig = false;
+    qint16 UltimoTesvo = 0;
+    qint16 CantTesvos = 0;
+    QString SitioWeb = kSitioWebPredeterminado;
+};
+
+EstadoHalvex estado;
+
+} // namespace
+
+bool& Conectado = estado.Conectado;
+bool& Marcado = estado.Marcado;
+bool& Cancelado = estado.Cancelado;
+bool& SoloRevisar = estado.SoloRevisar;
+bool& DesdeConfig = estado.DesdeConfig;
+qint16& UltimoTesvo = estado.UltimoTesvo;
+qint16& CantTesvos = estado.CantTesvos;
+QString& SitioWeb = estado.SitioWeb;
+
+void Reiniciar_Estado_Halvex()
+{
+    estado = EstadoHalvex{};
+}
 
 namespace {
 

@@ -4,22 +4,26 @@
 #include <QString>
 #include <QtGlobal>
 
+// The downloader's process state, kept in one record (EstadoHalvex, in BasHalvex.cpp) under these
+// names.
 // The machine reports an internet connection; set at start-up, refreshed by each fetch.
-extern bool Conectado;
+extern bool& Conectado;
 // This process asked the system to connect and must hang up.
-extern bool Marcado;
+extern bool& Marcado;
 // The user asked to stop; each run clears it at its start.
-extern bool Cancelado;
+extern bool& Cancelado;
 // Review mode: fetches use only what is already on disk.
-extern bool SoloRevisar;
+extern bool& SoloRevisar;
 // Started with "/c": the run conditions are waived.
-extern bool DesdeConfig;
+extern bool& DesdeConfig;
 // The highest tesvo number reached; mirrors Ultimo_Tesvo_Cacheado during a run.
-extern qint16 UltimoTesvo;
+extern qint16& UltimoTesvo;
 // The running count of tesvo pages obtained; mirrors Cant_de_Tesvos_Cacheados during a run.
-extern qint16 CantTesvos;
+extern qint16& CantTesvos;
 // The web site's base address: scheme and host, no trailing slash.
-extern QString SitioWeb;
+extern QString& SitioWeb;
+// The process state as at the start: not connected, nothing asked, the default site (between tests).
+void Reiniciar_Estado_Halvex();
 
 // The program title under which a running downloader is found by the single-instance guard.
 inline const QString kTituloDescargador = QStringLiteral("DLTesvos");

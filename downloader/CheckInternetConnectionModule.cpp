@@ -20,9 +20,6 @@
 
 namespace {
 
-RespuestasDelSitio registro;
-bool atenderEventos = true;
-
 // A run whose fetches keep failing before they reach the site (no name, no route, refused, no TLS
 // handshake) gives the site up: the later fetches of the run fail at once without going to the
 // network, so a run without a network ends in a moment instead of waiting for every name to fail.
@@ -30,21 +27,31 @@ bool atenderEventos = true;
 // may give them; an answer of the site, even an error, keeps the run fetching.
 constexpr int kFallosParaRendirse = 3;
 constexpr qint64 kMsParaRendirse = 500;
-int fallosDeConexion = 0;
-qint64 inicioRegistro = 0;
-bool sitioInalcanzable = false;
-// Set from the section writer's thread too.
+
+// The module's state: the record of the run's fetches, whether the site was given up, and the run's
+// time ceiling.
+struct EstadoConexion
+{
+    RespuestasDelSitio registro;
+    bool atenderEventos = true;
+    int fallosDeConexion = 0;
+    qint64 inicioRegistro = 0;
+    bool sitioInalcanzable = false;
+    int limiteCorrida = 0;
+    QDeadlineTimer finCorrida = QDeadlineTimer::Forever;
+};
+
+EstadoConexion estado;
+// Part of the record too, but set from the section writer's thread, so kept apart as an atomic.
 std::atomic<bool> sinEspacio{false};
 
 void Anotar_Fallo_De_Conexion()
 {
-    ++fallosDeConexion;
-    if (registro.respuestas == 0 && fallosDeConexion >= kFallosParaRendirse &&
-        platform::TickCount() - inicioRegistro >= kMsParaRendirse)
-        sitioInalcanzable = true;
+    ++estado.fallosDeConexion;
+    if (estado.registro.respuestas == 0 && estado.fallosDeConexion >= kFallosParaRendirse &&
+        platform::TickCount() - estado.inicioRegistro >= kMsParaRendirse)
+        estado.sitioInalcanzable = true;
 }
-int limiteCorrida = 0;
-QDeadlineTimer finCorrida = QDeadlineTimer::Forever;
 
 void Contar_Pagina(const QString& rutaLocal)
 {
@@ -113,10 +120,10 @@ template <typename Trabajo> void Sin_Bloquear(Trabajo trabajo)
 {
     // The thread that the fetches run on, kept for the process.
     static HiloDeTrabajos ayudante;
-    if (finCorrida.hasExpired())
+    if (estado.finCorrida.hasExpired())
         Cancelar_Descargas();
     // Without a window to keep answering the fetches run here; the watch stops them at the ceiling.
-    if (!atenderEventos) {
+    if (!estado.atenderEventos) {
         trabajo();
         return;
     }
@@ -129,10 +136,10 @@ template <typename Trabajo> void Sin_Bloquear(Trabajo trabajo)
             QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
     });
     QTimer limite;
-    if (!finCorrida.isForever()) {
+    if (!estado.finCorrida.isForever()) {
         limite.setSingleShot(true);
         QObject::connect(&limite, &QTimer::timeout, [] { Cancelar_Descargas(); });
-        limite.start(std::max<qint64>(0, finCorrida.remainingTime()));
+        limite.start(std::max<qint64>(0, estado.finCorrida.remainingTime()));
     }
     while (!listo)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -151,21 +158,21 @@ void Anotar_Resultado(platform::ResultadoDescarga resultado)
     using platform::ResultadoDescarga;
     switch (resultado) {
     case ResultadoDescarga::Completa:
-        ++registro.obtenidos;
-        ++registro.respuestas;
+        ++estado.registro.obtenidos;
+        ++estado.registro.respuestas;
         break;
     case ResultadoDescarga::ErrorServidor:
     case ResultadoDescarga::Incompleta:
     case ResultadoDescarga::DemasiadoGrande:
     case ResultadoDescarga::Lenta:
-        ++registro.respuestas;
+        ++estado.registro.respuestas;
         break;
     case ResultadoDescarga::SinConexion:
-        ++registro.sinRespuesta;
+        ++estado.registro.sinRespuesta;
         Anotar_Fallo_De_Conexion();
         break;
     case ResultadoDescarga::SinRespuesta:
-        ++registro.sinRespuesta;
+        ++estado.registro.sinRespuesta;
         break;
     case ResultadoDescarga::ErrorEscritura:
         sinEspacio = true;
@@ -179,7 +186,7 @@ void Anotar_Resultado(platform::ResultadoDescarga resultado)
 
 bool Descargas_Juntas_Posibles()
 {
-    return !SoloRevisar && Conectado && !sitioInalcanzable && !sinEspacio &&
+    return !SoloRevisar && Conectado && !estado.sitioInalcanzable && !sinEspacio &&
            platform::AjustesDescargaActuales().conexiones >= 2;
 }
 
@@ -211,12 +218,12 @@ std::vector<bool> Bajar_Archivos_Juntos(const std::vector<platform::PedidoDescar
 
 void Anotar_Pagina_Nueva()
 {
-    ++registro.paginasNuevas;
+    ++estado.registro.paginasNuevas;
 }
 
 RespuestasDelSitio Registro_Sitio()
 {
-    RespuestasDelSitio copia = registro;
+    RespuestasDelSitio copia = estado.registro;
     copia.sinEspacio = sinEspacio;
     return copia;
 }
@@ -228,15 +235,21 @@ void Anotar_Falla_De_Escritura()
 
 void Empezar_Registro_Sitio()
 {
-    registro = {};
-    fallosDeConexion = 0;
-    sitioInalcanzable = false;
+    estado.registro = {};
+    estado.fallosDeConexion = 0;
+    estado.sitioInalcanzable = false;
     sinEspacio = false;
-    inicioRegistro = platform::TickCount();
+    estado.inicioRegistro = platform::TickCount();
     platform::CancelarDescargas(false);
-    finCorrida = limiteCorrida > 0 ? QDeadlineTimer(std::chrono::seconds(limiteCorrida))
-                                   : QDeadlineTimer(QDeadlineTimer::Forever);
-    vigia.Vigilar(atenderEventos ? QDeadlineTimer(QDeadlineTimer::Forever) : finCorrida);
+    estado.finCorrida = estado.limiteCorrida > 0 ? QDeadlineTimer(std::chrono::seconds(estado.limiteCorrida))
+                                                 : QDeadlineTimer(QDeadlineTimer::Forever);
+    vigia.Vigilar(estado.atenderEventos ? QDeadlineTimer(QDeadlineTimer::Forever) : estado.finCorrida);
+}
+
+void Reiniciar_Conexion()
+{
+    estado = EstadoConexion{};
+    Empezar_Registro_Sitio();
 }
 
 void Cancelar_Descargas()
@@ -246,12 +259,12 @@ void Cancelar_Descargas()
 
 void Atender_Eventos_Durante_Descargas(bool atender)
 {
-    atenderEventos = atender;
+    estado.atenderEventos = atender;
 }
 
 void Fijar_Limite_Corrida(int segundos)
 {
-    limiteCorrida = std::max(0, segundos);
+    estado.limiteCorrida = std::max(0, segundos);
 }
 
 bool Esta_Conectado()
@@ -298,9 +311,9 @@ bool Bajar_Archivo(const QString& direccion, const QString& rutaLocal)
     Conectado = Esta_Conectado();
     const bool esNadador = rutaLocal.contains(QLatin1String("swimmer.gif"));
     // Nothing more is fetched once the site has been given up or nothing more can be stored.
-    if (SoloRevisar || !Conectado || sitioInalcanzable || sinEspacio) {
+    if (SoloRevisar || !Conectado || estado.sitioInalcanzable || sinEspacio) {
         if (!SoloRevisar && !sinEspacio)
-            ++registro.sinRespuesta;
+            ++estado.registro.sinRespuesta;
         return esNadador;
     }
 
@@ -309,7 +322,7 @@ bool Bajar_Archivo(const QString& direccion, const QString& rutaLocal)
 
     const bool obtenido = esNadador || resultado == platform::ResultadoDescarga::Completa;
     if (resultado == platform::ResultadoDescarga::Completa && rutaLocal.contains(QLatin1String(".htm")))
-        ++registro.paginasNuevas;
+        ++estado.registro.paginasNuevas;
     if (obtenido)
         Contar_Pagina(rutaLocal);
     return obtenido;

@@ -66,3 +66,7 @@ void Cancelar_Descargas();
 void Atender_Eventos_Durante_Descargas(bool atender);
 // The longest a run may spend fetching, in seconds, counted from Empezar_Registro_Sitio; 0: no limit.
 void Fijar_Limite_Corrida(int segundos);
+
+// Everything this module keeps, as a new program has it (no time ceiling, fetches on the helper thread
+// while events are handled), with the record of a run started now (between tests).
+void Reiniciar_Conexion();

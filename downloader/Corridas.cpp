@@ -15,7 +15,14 @@ namespace {
 
 VistaDescarga vistaMuda;
 VistaDescarga* vistaActual = &vistaMuda;
-FinCorrida finUltimaCorrida = FinCorrida::Bien;
+
+// The module's state: how the last run ended.
+struct EstadoCorridas
+{
+    FinCorrida finUltimaCorrida = FinCorrida::Bien;
+};
+
+EstadoCorridas estado;
 
 const QString kPrefijo = QStringLiteral("tesvo");
 const QString kExtension = QStringLiteral("htm");
@@ -74,7 +81,7 @@ FinCorrida Fin_De_Corrida(const RespuestasDelSitio& sitio)
 // leaves a shown window open to say why.
 void Terminar_Corrida(FinCorrida fin)
 {
-    finUltimaCorrida = fin;
+    estado.finUltimaCorrida = fin;
     if (fin == FinCorrida::SinEspacio)
         Anotar_Falta_De_Espacio(Opciones.DirectorioArchivos);
     else
@@ -97,9 +104,14 @@ void Fijar_Vista(VistaDescarga* vista)
     vistaActual = vista ? vista : &vistaMuda;
 }
 
+void Reiniciar_Corridas()
+{
+    estado = EstadoCorridas{};
+}
+
 FinCorrida Fin_Ultima_Corrida()
 {
-    return finUltimaCorrida;
+    return estado.finUltimaCorrida;
 }
 
 QString Texto_Fin_Corrida(int nuevos, FinCorrida fin)

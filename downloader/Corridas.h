@@ -40,6 +40,8 @@ enum class FinCorrida
     SinEspacio = 2   // something fetched, or the catalogue, could not be written into the files folder
 };
 FinCorrida Fin_Ultima_Corrida();
+// As before any run: the last run ended well (between tests).
+void Reiniciar_Corridas();
 
 // How a run that fetched `nuevos` tesvo pages ended.
 QString Texto_Fin_Corrida(int nuevos, FinCorrida fin);

@@ -17,8 +17,6 @@
 #include <limits>
 #include <optional>
 
-bool Faltan = false;
-
 namespace {
 
 bool Tiene_Separador(const QString& texto)
@@ -53,7 +51,6 @@ struct PaginaSiguiente
     QString extension;
     qint16 numero = 0; // 0: none
 };
-PaginaSiguiente siguiente;
 
 // The candidate names of the next page, fetched together with the current page's pictures: the
 // requests and what each fetch gave, not yet counted in the run's record (that happens when the run
@@ -66,7 +63,24 @@ struct PaginasAdelantadas
     std::vector<platform::ResultadoDescarga> resultados;
     QString carpetaCreada; // the page folder, when it was made for them
 };
-std::optional<PaginasAdelantadas> adelantadas;
+
+// The module's state: what the page being harvested lacks, the page announced next, the pages fetched
+// ahead for it, and whether the catalogue's sections are written on the writer's thread.
+struct EstadoCosecha
+{
+    bool Faltan = false;
+    PaginaSiguiente siguiente;
+    std::optional<PaginasAdelantadas> adelantadas;
+    bool seccionesAparte = false;
+};
+
+EstadoCosecha estado;
+
+} // namespace
+
+bool& Faltan = estado.Faltan;
+
+namespace {
 
 // The requests for the next page's names when they may travel with the pictures whose files are
 // `rutas`: the next page is known, none of its names is on disk or among those files, and its folder
@@ -74,16 +88,17 @@ std::optional<PaginasAdelantadas> adelantadas;
 std::optional<PaginasAdelantadas> Preparar_Adelantadas(const QStringList& rutas)
 {
     // A run told to stop ends after the current page.
-    if (siguiente.numero == 0 || Cancelado || !Descargas_Juntas_Posibles())
+    if (estado.siguiente.numero == 0 || Cancelado || !Descargas_Juntas_Posibles())
         return std::nullopt;
     PaginasAdelantadas a;
-    a.carpeta = siguiente.carpeta;
-    a.nombres = Nombres_De_Pagina(siguiente.prefijo, siguiente.extension, siguiente.numero);
+    a.carpeta = estado.siguiente.carpeta;
+    a.nombres =
+        Nombres_De_Pagina(estado.siguiente.prefijo, estado.siguiente.extension, estado.siguiente.numero);
     if (a.nombres.isEmpty())
         return std::nullopt;
     const QString& dir = Opciones.DirectorioArchivos;
     for (const QString& nombre : a.nombres) {
-        platform::PedidoDescarga pedido = Pedido_De_Pagina(siguiente.sitio, a.carpeta, nombre);
+        platform::PedidoDescarga pedido = Pedido_De_Pagina(estado.siguiente.sitio, a.carpeta, nombre);
         if (platform::ExisteArchivoDentro(dir, pedido.ruta) ||
             rutas.contains(QDir::cleanPath(platform::RutaLocal(pedido.ruta))))
             return std::nullopt;
@@ -102,9 +117,10 @@ std::optional<PaginasAdelantadas> Preparar_Adelantadas(const QStringList& rutas)
 // none was fetched ahead. Pages fetched ahead for another page are removed, as unasked for.
 std::optional<PaginasAdelantadas> Tomar_Adelantadas(const QString& carpeta, const QStringList& nombres)
 {
-    if (adelantadas && adelantadas->carpeta == carpeta && adelantadas->nombres == nombres) {
-        std::optional<PaginasAdelantadas> tomadas = std::move(adelantadas);
-        adelantadas.reset();
+    if (estado.adelantadas && estado.adelantadas->carpeta == carpeta &&
+        estado.adelantadas->nombres == nombres) {
+        std::optional<PaginasAdelantadas> tomadas = std::move(estado.adelantadas);
+        estado.adelantadas.reset();
         return tomadas;
     }
     Descartar_Paginas_Adelantadas();
@@ -115,7 +131,6 @@ std::optional<PaginasAdelantadas> Tomar_Adelantadas(const QString& carpeta, cons
 // on a thread of its own: each is one replace of the whole file, which costs as much as the rest of a
 // page's harvest once the catalogue is long.
 HiloDeTrabajos escritor;
-bool seccionesAparte = false;
 
 void Grabar_Seccion(const QString& carpeta, const QString& seccion,
                     const QList<QPair<QString, QString>>& claves)
@@ -124,7 +139,7 @@ void Grabar_Seccion(const QString& carpeta, const QString& seccion,
         if (!Grabar_Claves_Catalogo(carpeta, seccion, claves))
             Anotar_Falla_De_Escritura();
     };
-    if (seccionesAparte)
+    if (estado.seccionesAparte)
         escritor.Encargar(grabar);
     else
         grabar();
@@ -216,7 +231,7 @@ QHash<QString, bool> Bajar_Imagenes_Juntas(const QList<Imagen>& imagenes)
         proxima->resultados.assign(resultados.begin() + static_cast<std::ptrdiff_t>(imagenesPedidas),
                                    resultados.end());
         resultados.resize(imagenesPedidas);
-        adelantadas = std::move(proxima);
+        estado.adelantadas = std::move(proxima);
     }
     const std::vector<bool> obtenidos = Anotar_Resultados(resultados);
     QHash<QString, bool> traidas;
@@ -310,27 +325,34 @@ QString Obtener_Pagina(const QString& sitio, const QString& carpeta, const QStri
 void Anunciar_Pagina_Siguiente(const QString& sitio, const QString& carpeta, const QString& prefijo,
                                const QString& extension, qint16 numero)
 {
-    siguiente = {sitio, carpeta, prefijo, extension, numero};
+    estado.siguiente = {sitio, carpeta, prefijo, extension, numero};
+}
+
+void Reiniciar_Cosecha()
+{
+    escritor.Esperar();
+    estado = EstadoCosecha{};
 }
 
 void Grabar_Secciones_Aparte(bool aparte)
 {
-    seccionesAparte = aparte;
+    estado.seccionesAparte = aparte;
     if (!aparte)
         escritor.Esperar();
 }
 
 void Descartar_Paginas_Adelantadas()
 {
-    if (!adelantadas)
+    if (!estado.adelantadas)
         return;
-    for (std::size_t i = 0; i < adelantadas->pedidos.size() && i < adelantadas->resultados.size(); ++i)
-        if (adelantadas->resultados[i] == platform::ResultadoDescarga::Completa)
-            QFile::remove(platform::RutaLocal(adelantadas->pedidos[i].ruta));
+    const PaginasAdelantadas& adelantadas = *estado.adelantadas;
+    for (std::size_t i = 0; i < adelantadas.pedidos.size() && i < adelantadas.resultados.size(); ++i)
+        if (adelantadas.resultados[i] == platform::ResultadoDescarga::Completa)
+            QFile::remove(platform::RutaLocal(adelantadas.pedidos[i].ruta));
     // Only an empty folder goes.
-    if (!adelantadas->carpetaCreada.isEmpty())
-        QDir().rmdir(platform::RutaLocal(adelantadas->carpetaCreada));
-    adelantadas.reset();
+    if (!adelantadas.carpetaCreada.isEmpty())
+        QDir().rmdir(platform::RutaLocal(adelantadas.carpetaCreada));
+    estado.adelantadas.reset();
 }
 
 QStringList Nombres_De_Pagina(const QString& prefijo, const QString& extension, qint16 numero)

@@ -7,7 +7,11 @@
 #include <QtGlobal>
 
 // Set when a picture or the background of the page being harvested could not be obtained.
-extern bool Faltan;
+extern bool& Faltan;
+// Everything the harvest keeps, as at the start: nothing missing, no next page announced, none fetched
+// ahead, sections written in turn (between tests). Sections still being written are waited for; pages
+// fetched ahead stay on disk.
+void Reiniciar_Cosecha();
 
 // Harvests tesvo `numero` from the page folder `carpeta` ("htmtesvo/indetes1-10") of the web site
 // `sitio`. True when the page was found on disk or fetched (even if some pictures were not); false

@@ -9,13 +9,32 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString NombreSS = QStringLiteral("Abisora");
-bool EsNT = false;
-QList<FalloInstalacion> FallosInstalacion;
-
 namespace {
 
-QString carpetaInstaladorFijada;
+// The module's state: the name and system family the wizard set, what the steps could not do, and the
+// folder a test takes the files from.
+struct EstadoInstalacion
+{
+    QString NombreSS = QStringLiteral("Abisora");
+    bool EsNT = false;
+    QList<FalloInstalacion> FallosInstalacion;
+    QString carpetaInstaladorFijada;
+};
+
+EstadoInstalacion estado;
+
+} // namespace
+
+QString& NombreSS = estado.NombreSS;
+bool& EsNT = estado.EsNT;
+QList<FalloInstalacion>& FallosInstalacion = estado.FallosInstalacion;
+
+void Reiniciar_Instalacion()
+{
+    estado = EstadoInstalacion{};
+}
+
+namespace {
 
 void Anotar(FalloInstalacion::Paso paso, platform::Resultado resultado, const QString& que,
             const QString& donde = {})
@@ -54,12 +73,13 @@ void Copiar(const QString& archivo)
 
 QString Carpeta_Instalador()
 {
-    return carpetaInstaladorFijada.isEmpty() ? platform::CarpetaPrograma() : carpetaInstaladorFijada;
+    return estado.carpetaInstaladorFijada.isEmpty() ? platform::CarpetaPrograma()
+                                                    : estado.carpetaInstaladorFijada;
 }
 
 void Fijar_Carpeta_Instalador(const QString& carpeta)
 {
-    carpetaInstaladorFijada = carpeta;
+    estado.carpetaInstaladorFijada = carpeta;
 }
 
 QStringList Archivos_Necesarios()

@@ -9,9 +9,9 @@
 #include <QStringList>
 
 // The base name of the screen saver file, "Abisora"; set by the wizard just before the steps run.
-extern QString NombreSS;
+extern QString& NombreSS;
 // True on the NT family of Windows; set when the wizard's window loads.
-extern bool EsNT;
+extern bool& EsNT;
 
 // One thing the installation could not do, and why.
 struct FalloInstalacion
@@ -37,7 +37,7 @@ struct FalloInstalacion
 };
 
 // What the steps run so far could not do, in order; emptied when Crear_Directorios starts.
-extern QList<FalloInstalacion> FallosInstalacion;
+extern QList<FalloInstalacion>& FallosInstalacion;
 
 // The files the installer's folder must hold, in the order they are copied: the readme, the screen
 // saver (`NombreSS` ".scr") and the downloader. Without any of them nothing is copied.
@@ -73,3 +73,8 @@ QString Texto_Fallo(const FalloInstalacion& fallo);
 QString Carpeta_Instalador();
 // For tests: take the files from `carpeta`; empty text returns to the installer's own folder.
 void Fijar_Carpeta_Instalador(const QString& carpeta);
+
+// The installation's state (NombreSS, EsNT, FallosInstalacion and the folder of Fijar_Carpeta_Instalador)
+// kept in one record, as at the start: the default name, nothing failed, the installer's own folder
+// (between tests).
+void Reiniciar_Instalacion();

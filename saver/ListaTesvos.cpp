@@ -6,8 +6,25 @@
 
 #include <algorithm>
 
-QStringList Nombres;
-QStringList ArchivosPIC;
+namespace {
+
+struct EstadoListaTesvos
+{
+    QStringList Nombres;
+    QStringList ArchivosPIC;
+};
+
+EstadoListaTesvos estado;
+
+} // namespace
+
+QStringList& Nombres = estado.Nombres;
+QStringList& ArchivosPIC = estado.ArchivosPIC;
+
+void Reiniciar_Lista_Tesvos()
+{
+    estado = EstadoListaTesvos{};
+}
 
 qint16 Leer_Lista_Catalogo()
 {

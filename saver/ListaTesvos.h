@@ -6,10 +6,13 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// Names and photo files of the listed tesvos, by position (index 0 is unused). The positions, the
-// page files and the flag for a missing catalogue are the show's own lists (vSSaver.h).
-extern QStringList Nombres;
-extern QStringList ArchivosPIC;
+// Names and photo files of the listed tesvos, by position (index 0 is unused), kept in one record
+// (EstadoListaTesvos, in ListaTesvos.cpp). The positions, the page files and the flag for a missing
+// catalogue are the show's own lists (vSSaver.h).
+extern QStringList& Nombres;
+extern QStringList& ArchivosPIC;
+// The lists as at the start: empty (between tests).
+void Reiniciar_Lista_Tesvos();
 
 // Fills Posiciones (0 to N + 1, N the last cached number), Nombres, ArchivosHTML and ArchivosPIC from
 // the catalogue file of the files folder; sets NoHayTesvos when there is no catalogue file and never

@@ -8,8 +8,14 @@
 
 namespace {
 
-OpcionesDeLinea deLinea;
-RegistroOpciones guardadas;
+// The module's state: the command line's settings and the stored ones they were put over.
+struct EstadoOpcionesDeLinea
+{
+    OpcionesDeLinea deLinea;
+    RegistroOpciones guardadas;
+};
+
+EstadoOpcionesDeLinea estado;
 
 std::optional<int> Entero(const QString& texto)
 {
@@ -47,21 +53,26 @@ OpcionesDeLinea Leer_Opciones_De_Linea(const QString& lineaComandos)
     return opciones;
 }
 
+void Reiniciar_Opciones_De_Linea()
+{
+    estado = EstadoOpcionesDeLinea{};
+}
+
 void Fijar_Opciones_De_Linea(const OpcionesDeLinea& opciones)
 {
-    deLinea = opciones;
+    estado.deLinea = opciones;
 }
 
 void Poner_Opciones_De_Linea()
 {
-    guardadas = Opciones;
-    Opciones.VelocMov = deLinea.VelocMov.value_or(Opciones.VelocMov);
-    Opciones.SizeLetra = deLinea.SizeLetra.value_or(Opciones.SizeLetra);
-    Opciones.Fondo = deLinea.Fondo.value_or(Opciones.Fondo);
-    Opciones.HabilitarSonidos = deLinea.HabilitarSonidos.value_or(Opciones.HabilitarSonidos);
+    estado.guardadas = Opciones;
+    Opciones.VelocMov = estado.deLinea.VelocMov.value_or(Opciones.VelocMov);
+    Opciones.SizeLetra = estado.deLinea.SizeLetra.value_or(Opciones.SizeLetra);
+    Opciones.Fondo = estado.deLinea.Fondo.value_or(Opciones.Fondo);
+    Opciones.HabilitarSonidos = estado.deLinea.HabilitarSonidos.value_or(Opciones.HabilitarSonidos);
     // As when the order is loaded: "from the first" starts from the first tesvo.
-    if (deLinea.OrdenRotacion) {
-        Opciones.OrdenRotacion = *deLinea.OrdenRotacion;
+    if (estado.deLinea.OrdenRotacion) {
+        Opciones.OrdenRotacion = *estado.deLinea.OrdenRotacion;
         if (Opciones.OrdenRotacion == 1 && Opciones.TesvoAMostrar == 0)
             Opciones.TesvoActual = 0;
     }
@@ -69,14 +80,14 @@ void Poner_Opciones_De_Linea()
 
 void Quitar_Opciones_De_Linea()
 {
-    if (deLinea.VelocMov)
-        Opciones.VelocMov = guardadas.VelocMov;
-    if (deLinea.SizeLetra)
-        Opciones.SizeLetra = guardadas.SizeLetra;
-    if (deLinea.Fondo)
-        Opciones.Fondo = guardadas.Fondo;
-    if (deLinea.OrdenRotacion)
-        Opciones.OrdenRotacion = guardadas.OrdenRotacion;
-    if (deLinea.HabilitarSonidos)
-        Opciones.HabilitarSonidos = guardadas.HabilitarSonidos;
+    if (estado.deLinea.VelocMov)
+        Opciones.VelocMov = estado.guardadas.VelocMov;
+    if (estado.deLinea.SizeLetra)
+        Opciones.SizeLetra = estado.guardadas.SizeLetra;
+    if (estado.deLinea.Fondo)
+        Opciones.Fondo = estado.guardadas.Fondo;
+    if (estado.deLinea.OrdenRotacion)
+        Opciones.OrdenRotacion = estado.guardadas.OrdenRotacion;
+    if (estado.deLinea.HabilitarSonidos)
+        Opciones.HabilitarSonidos = estado.guardadas.HabilitarSonidos;
 }

@@ -33,3 +33,5 @@ void Poner_Opciones_De_Linea();
 // Called right before `Opciones` is written: the fields the command line changed get back the values
 // that were stored, so only what the show itself changes (the tesvo it reached) is written.
 void Quitar_Opciones_De_Linea();
+// No command-line settings and nothing remembered, as at the start (between tests).
+void Reiniciar_Opciones_De_Linea();

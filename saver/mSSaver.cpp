@@ -17,10 +17,29 @@
 #include <QPointer>
 #include <QRegularExpression>
 
-qint32 Modo = 0;
-platform::Rectangulo RectPantalla;
-quintptr VentanaPreview = 0;
-quintptr VentanaAnfitriona = 0;
+namespace {
+
+struct EstadoArranque
+{
+    qint32 Modo = 0;
+    platform::Rectangulo RectPantalla;
+    quintptr VentanaPreview = 0;
+    quintptr VentanaAnfitriona = 0;
+};
+
+EstadoArranque estado;
+
+} // namespace
+
+qint32& Modo = estado.Modo;
+platform::Rectangulo& RectPantalla = estado.RectPantalla;
+quintptr& VentanaPreview = estado.VentanaPreview;
+quintptr& VentanaAnfitriona = estado.VentanaAnfitriona;
+
+void Reiniciar_Arranque()
+{
+    estado = EstadoArranque{};
+}
 
 namespace {
 
@@ -157,9 +176,7 @@ bool Main(const QString& lineaComandos)
         return false;
     }
     // The launch state is decided here alone, from this command line and nothing left before it.
-    Modo = 0;
-    RectPantalla = {};
-    VentanaPreview = 0;
+    Reiniciar_Arranque();
     const QString C = lineaComandos.trimmed();
     // A show or a preview may be asked to end (by the screen-saver daemon) before its window exists:
     // the request waits until the event loop runs and then unloads the window, which writes the

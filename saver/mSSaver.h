@@ -7,15 +7,19 @@
 #include <QString>
 #include <QtGlobal>
 
+// The launch state, decided by Main from the command line and kept in one record (EstadoArranque, in
+// mSSaver.cpp) under these names.
 // Launch mode: 1 full-screen show, 4 preview; 0 in configuration mode and when no mode was recognised.
-extern qint32 Modo;
+extern qint32& Modo;
 // The area the saver window covers, in pixels.
-extern platform::Rectangulo RectPantalla;
+extern platform::Rectangulo& RectPantalla;
 // The preview window given on the command line; 0 in every other mode.
-extern quintptr VentanaPreview;
+extern quintptr& VentanaPreview;
 // In show mode, the window that a screen-saver daemon asked us to draw in (xscreensaver passes it in
 // XSCREENSAVER_WINDOW or with "-window-id"); 0 when the show has a window of its own.
-extern quintptr VentanaAnfitriona;
+extern quintptr& VentanaAnfitriona;
+// The launch state as before any command line: no mode, no area, no foreign window.
+void Reiniciar_Arranque();
 
 inline const QString kTituloSalvapantallas = QStringLiteral("SCR: Abisora");
 

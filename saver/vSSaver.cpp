@@ -22,12 +22,41 @@
 
 #include <random>
 
-bool NoHayTesvos = false;
-QVector<qint16> Posiciones;
-QStringList ArchivosHTML;
-QStringList Renglones;
-qint32 UltimoRenglon = 0;
-qint64 VersionRenglones = 0;
+namespace {
+
+// The module's state: the in-memory catalogue, the lines of the current text, the saver window the
+// show runs in (one per program run) and the motion timer's state between ticks.
+struct EstadoShow
+{
+    bool NoHayTesvos = false;
+    QVector<qint16> Posiciones;
+    QStringList ArchivosHTML;
+    QStringList Renglones;
+    qint32 UltimoRenglon = 0;
+    qint64 VersionRenglones = 0;
+
+    frmSSaver* ventanaShow = nullptr;
+    qint64 ultimoTick = 0;
+    bool primerTickHecho = false;
+    // Steps slept through, made up at the next tick.
+    int pasosPendientes = 0;
+};
+
+EstadoShow estado;
+
+} // namespace
+
+bool& NoHayTesvos = estado.NoHayTesvos;
+QVector<qint16>& Posiciones = estado.Posiciones;
+QStringList& ArchivosHTML = estado.ArchivosHTML;
+QStringList& Renglones = estado.Renglones;
+qint32& UltimoRenglon = estado.UltimoRenglon;
+qint64& VersionRenglones = estado.VersionRenglones;
+
+void Reiniciar_Show()
+{
+    estado = EstadoShow{};
+}
 
 namespace {
 
@@ -212,19 +241,12 @@ void Separar_Lineas(const QString& texto)
 
 namespace {
 
-// The saver window the show runs in (one per program run).
-frmSSaver* ventanaShow = nullptr;
-
-// The state of the motion timer between ticks.
-qint64 ultimoTick = 0;
-bool primerTickHecho = false;
 // The motion's cadence: one step every 10 ms.
 constexpr int kIntervaloPaso = 10;
 // Steps that would change nothing on the screen are slept through, at most this many in a row, and
 // made up at the next tick: the text reaches the same positions at the same times, and the program
 // wakes only when a pixel moves.
 constexpr int kPasosDormidosMaximo = 50;
-int pasosPendientes = 0;
 
 const QString kFondoDeStock = QStringLiteral("gotasc.jpg");
 
@@ -331,21 +353,21 @@ void Primer_Tick(frmSSaver& ventana)
 void Tick_Movimiento(frmSSaver& ventana)
 {
     const qint64 ahora = platform::TickCount();
-    if (ultimoTick == 0)
-        ultimoTick = ahora;
-    if (ultimoTick < ahora) {
-        ultimoTick = ahora;
+    if (estado.ultimoTick == 0)
+        estado.ultimoTick = ahora;
+    if (estado.ultimoTick < ahora) {
+        estado.ultimoTick = ahora;
         const auto paso = Acotar<qint16>(Opciones.VelocMov / 10.0 * ventana.ty());
-        if (!primerTickHecho) {
-            primerTickHecho = true;
+        if (!estado.primerTickHecho) {
+            estado.primerTickHecho = true;
             ventana.repaint();
             Tomar_Fondo_Texto(ventana, AreaTexto);
         }
-        for (; pasosPendientes > 0; --pasosPendientes)
+        for (; estado.pasosPendientes > 0; --estado.pasosPendientes)
             Mover_Texto(ventana, AreaTexto, paso, 1);
         Mover_Texto(ventana, AreaTexto, paso, 1);
-        pasosPendientes = Pasos_Sin_Cambio(ventana, paso, kPasosDormidosMaximo);
-        Poner_Intervalo(*ventana.ssTimer, kIntervaloPaso * (1 + pasosPendientes));
+        estado.pasosPendientes = Pasos_Sin_Cambio(ventana, paso, kPasosDormidosMaximo);
+        Poner_Intervalo(*ventana.ssTimer, kIntervaloPaso * (1 + estado.pasosPendientes));
     }
     if (!ventana.Timer1->isActive())
         ventana.Timer1->start();
@@ -365,25 +387,25 @@ void Paginar(int paso)
     MovimientoIniciado = false;
     Mostrar_Tesvo(Tesvo_Vecino(Posiciones, Opciones.TesvoActual, paso));
     // The new text starts from the bottom at the next step, not after steps the timer meant to sleep.
-    pasosPendientes = 0;
-    if (ventanaShow)
-        Poner_Intervalo(*ventanaShow->ssTimer, kIntervaloPaso);
+    estado.pasosPendientes = 0;
+    if (estado.ventanaShow)
+        Poner_Intervalo(*estado.ventanaShow->ssTimer, kIntervaloPaso);
 }
 
 } // namespace
 
 void Conectar_Show(frmSSaver& ventana)
 {
-    ventanaShow = &ventana;
-    ultimoTick = 0;
-    primerTickHecho = false;
-    pasosPendientes = 0;
+    estado.ventanaShow = &ventana;
+    estado.ultimoTick = 0;
+    estado.primerTickHecho = false;
+    estado.pasosPendientes = 0;
     MovimientoIniciado = false;
     QObject::connect(ventana.Timer2, &QTimer::timeout, &ventana, [&ventana] { Primer_Tick(ventana); });
     QObject::connect(ventana.ssTimer, &QTimer::timeout, &ventana, [&ventana] { Tick_Movimiento(ventana); });
     QObject::connect(ventana.Timer1, &QTimer::timeout, &ventana, [&ventana] { Tick_Descarga(ventana); });
     QObject::connect(&ventana, &QObject::destroyed, [] {
-        ventanaShow = nullptr;
+        estado.ventanaShow = nullptr;
         Liberar_Fondo_Texto();
         Reiniciar_Movimiento();
     });
@@ -394,7 +416,7 @@ void Conectar_Show(frmSSaver& ventana)
 
 void Mostrar_Tesvo(qint16 n)
 {
-    if (!ventanaShow)
+    if (!estado.ventanaShow)
         return;
     // Every catalogued tesvo has its page path in ArchivosHTML (index 0 is unused).
     const auto catalogados = ArchivosHTML.size() - 1;
@@ -405,7 +427,7 @@ void Mostrar_Tesvo(qint16 n)
         const QString ruta = Opciones.DirectorioArchivos + ArchivosHTML.value(Posiciones[n]);
         // A page outside the files folder counts as missing.
         if (!platform::ArchivoDentroDe(Opciones.DirectorioArchivos, ruta).isEmpty()) {
-            Cargar_Tesvo(*ventanaShow, ruta);
+            Cargar_Tesvo(*estado.ventanaShow, ruta);
             return;
         }
         // A missing page: the next one is chosen, starting from it.
@@ -416,7 +438,7 @@ void Mostrar_Tesvo(qint16 n)
     }
     // Not one catalogued page is on disk.
     NoHayTesvos = true;
-    Mostrar_Sin_Tesvos(*ventanaShow);
+    Mostrar_Sin_Tesvos(*estado.ventanaShow);
 }
 
 void Cargar_Tesvo(frmSSaver& ventana, const QString& ruta)

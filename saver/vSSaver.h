@@ -9,18 +9,23 @@
 
 #include <functional>
 
+// The show's state is one record (EstadoShow, in vSSaver.cpp), reached under these names.
 // No tesvo can be shown: the catalogue file is missing or yields no tesvo.
-extern bool NoHayTesvos;
+extern bool& NoHayTesvos;
 // For each tesvo number 0 to U (U = last cached number + 1), its position among the catalogued tesvos
 // (1, 2, ...), or 0 when that number has no page. Entries 0 and U are always 0.
-extern QVector<qint16> Posiciones;
+extern QVector<qint16>& Posiciones;
 // Page paths relative to the files folder, by position; index 0 is unused.
-extern QStringList ArchivosHTML;
+extern QStringList& ArchivosHTML;
 
 // The lines of the current text, 0 to UltimoRenglon, and a number that changes whenever they do.
-extern QStringList Renglones;
-extern qint32 UltimoRenglon;
-extern qint64 VersionRenglones;
+extern QStringList& Renglones;
+extern qint32& UltimoRenglon;
+extern qint64& VersionRenglones;
+
+// Everything the show keeps, as at the start: no catalogue, no lines, no window plugged in (between
+// tests).
+void Reiniciar_Show();
 
 class frmSSaver;
 class Imagen;

@@ -1,7 +1,9 @@
 // Test programs start a QApplication (offscreen unless a display is given) before running the tests.
 // All the cases of a program run in one process, so after each case the windows it left open are
-// closed and deleted, the working folder put back and the application's loop made usable again: the
-// next case starts as a new program would.
+// closed and deleted, the working folder put back and the application's loop made usable again, and
+// before each case the program's modules are reset (common/Reinicios.h): the next case starts as a new
+// program would.
+#include "common/Reinicios.h"
 #include "shared/Aplicacion.h"
 
 #include <QApplication>
@@ -16,9 +18,11 @@
 
 namespace {
 
-class CerrarVentanasAlTerminar : public ::testing::EmptyTestEventListener
+class CasoComoProgramaNuevo : public ::testing::EmptyTestEventListener
 {
     const QString carpetaInicial_ = QDir::currentPath();
+
+    void OnTestStart(const ::testing::TestInfo&) override { Reiniciar_Modulos(); }
 
     void OnTestEnd(const ::testing::TestInfo&) override
     {
@@ -54,7 +58,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The faces the programs ask for, as each program's own start-up maps them.
     Preparar_Fuentes();
-    ::testing::UnitTest::GetInstance()->listeners().Append(new CerrarVentanasAlTerminar);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CasoComoProgramaNuevo);
     const int resultado = RUN_ALL_TESTS();
     // The result is known: the program ends here, without running the destructors of static objects,
     // while threads that cases left behind (a name lookup still waiting on a dead site, say) may

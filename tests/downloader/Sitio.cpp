@@ -52,25 +52,15 @@ PruebaDescargador::PruebaDescargador(const QString& origen)
 
     Opciones = RegistroOpciones{};
     Opciones.DirectorioArchivos = archivos;
+    // The rest of the process state and the run's record are as a new program has them
+    // (tests/downloader/Reinicio.cpp).
     SitioWeb = QString::fromStdString(servidor->Direccion());
     Conectado = true;
-    Marcado = false;
-    Cancelado = false;
-    SoloRevisar = false;
-    DesdeConfig = false;
-    UltimoTesvo = 0;
-    CantTesvos = 0;
-    // The run's record as a new program starts it: no site given up, no failed write, no time ceiling.
-    Fijar_Limite_Corrida(0);
-    Empezar_Registro_Sitio();
     platform::AjustesDescarga ajustes;
     ajustes.segundosConexion = 5;
     ajustes.segundosSinDatos = 2;
     ajustes.carpetaRaiz = archivos;
     platform::FijarAjustesDescarga(ajustes);
-    platform::CancelarDescargas(false);
-    Fijar_Limite_Corrida(0);
-    Atender_Eventos_Durante_Descargas(true);
     platform::FijarHoy(QDate(2024, 3, 15));
 }
 

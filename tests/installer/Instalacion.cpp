@@ -15,13 +15,10 @@ void Instalacion::SetUp()
     platform::FijarCarpetaSistema(Sistema());
     Opciones = RegistroOpciones{};
     Opciones.DirectorioArchivos = entorno.Raiz() + QStringLiteral("/programas/kvt\\KVTSS");
-    NombreSS = QStringLiteral("Abisora");
-    FallosInstalacion.clear();
 }
 
 void Instalacion::TearDown()
 {
-    Fijar_Carpeta_Instalador({});
     platform::FijarCarpetaSistema({});
 }
 

@@ -48,11 +48,6 @@ protected:
     {
         delete ventana.data();
         frmFotos::Descargar();
-        // What the window's load and its moving text leave behind does not reach the next test.
-        Reiniciar_Estado_SSaver();
-        Reiniciar_Movimiento();
-        Modo = 0;
-        VentanaAnfitriona = 0;
     }
 
     Entorno entorno;

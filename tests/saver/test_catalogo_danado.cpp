@@ -131,7 +131,6 @@ TEST_P(CatalogoDanado, OptionsDialogListsWhatItCanAndCloses)
 {
     const CasoCatalogo& caso = GetParam();
     Opciones = RegistroOpciones{};
-    NoHayTesvos = false;
     QPointer<frmSsetup> dialogo = new frmSsetup;
     dialogo->Form_Load();
     EXPECT_EQ(dialogo->findChild<QLabel*>(QStringLiteral("Label4"))->text(), QString::number(caso.enLista));

@@ -1,0 +1,9 @@
+// Before each case: the installer's modules as a new program starts them.
+#include "common/Reinicios.h"
+#include "installer/Instalar.h"
+
+namespace {
+
+const ReinicioDeModulos reinicio([] { Reiniciar_Instalacion(); });
+
+} // namespace
