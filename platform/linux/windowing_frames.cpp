@@ -195,6 +195,13 @@ std::optional<Apta> Conexion_Apta(const QWidget* ventana)
 
 namespace {
 
+// Frees a pixmap and the RENDER picture made on it.
+void Liberar_Pixmap(xcb_connection_t* c, xcb_pixmap_t pixmap, xcb_render_picture_t imagen)
+{
+    xcb_render_free_picture(c, imagen);
+    xcb_free_pixmap(c, pixmap);
+}
+
 // A picture the server keeps for a window, so that this program need not keep its pixels: handed over
 // once, read back in pieces when part of the window is drawn here.
 class ImagenEnServidor final : public ImagenGuardada
@@ -229,8 +236,7 @@ public:
         // The server's resources are freed only while the connection they belong to is still open.
         if (!c || ConexionX11() != c)
             return;
-        xcb_render_free_picture(c, imagen);
-        xcb_free_pixmap(c, pixmap);
+        Liberar_Pixmap(c, pixmap, imagen);
         xcb_flush(c);
     }
 
@@ -334,7 +340,6 @@ private:
     bool Vigente() const { return ConexionX11() == a_.c; }
     void Liberar_Trasero();
     void Liberar_Fondo();
-    void Liberar_Tinta(quint32 numero);
     xcb_render_picture_t Negro();
     void Pintar_Pendiente();
     void Pintar_En_Pantalla(const QRegion& zona);
@@ -405,10 +410,8 @@ ComposicionX11::~ComposicionX11()
         ventanaNativa_->removeEventFilter(vigia_.get());
     if (!Vigente())
         return;
-    for (const auto& [numero, tinta] : tintasServidor_) {
-        xcb_render_free_picture(a_.c, tinta.imagen);
-        xcb_free_pixmap(a_.c, tinta.pixmap);
-    }
+    for (const auto& [numero, tinta] : tintasServidor_)
+        Liberar_Pixmap(a_.c, tinta.pixmap, tinta.imagen);
     Liberar_Fondo();
     Liberar_Trasero();
     if (negro_)
@@ -455,20 +458,16 @@ std::shared_ptr<const ImagenGuardada> ComposicionX11::Mosaico(const QSize& taman
 
 void ComposicionX11::Liberar_Trasero()
 {
-    if (trasero_) {
-        xcb_render_free_picture(a_.c, imagenTrasera_);
-        xcb_free_pixmap(a_.c, trasero_);
-    }
+    if (trasero_)
+        Liberar_Pixmap(a_.c, trasero_, imagenTrasera_);
     trasero_ = 0;
     imagenTrasera_ = 0;
 }
 
 void ComposicionX11::Liberar_Fondo()
 {
-    if (pixFondo_) {
-        xcb_render_free_picture(a_.c, imagenFondo_);
-        xcb_free_pixmap(a_.c, pixFondo_);
-    }
+    if (pixFondo_)
+        Liberar_Pixmap(a_.c, pixFondo_, imagenFondo_);
     pixFondo_ = 0;
     imagenFondo_ = 0;
 }
@@ -555,10 +554,8 @@ void ComposicionX11::TintaQuitada(quint32 numero)
     const auto t = tintasServidor_.find(numero);
     if (t == tintasServidor_.end())
         return;
-    if (Vigente()) {
-        xcb_render_free_picture(a_.c, t->second.imagen);
-        xcb_free_pixmap(a_.c, t->second.pixmap);
-    }
+    if (Vigente())
+        Liberar_Pixmap(a_.c, t->second.pixmap, t->second.imagen);
     tintasServidor_.erase(t);
 }
 
