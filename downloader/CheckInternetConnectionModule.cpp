@@ -165,10 +165,25 @@ void Anotar_Resultado(platform::ResultadoDescarga resultado)
     case ResultadoDescarga::Incompleta:
     case ResultadoDescarga::DemasiadoGrande:
     case ResultadoDescarga::Lenta:
+    case ResultadoDescarga::NombreInvalido: // the site sent the file; only its name has no place here
         ++estado.registro.respuestas;
         break;
     case ResultadoDescarga::SinConexion:
         ++estado.registro.sinRespuesta;
+        Anotar_Fallo_De_Conexion();
+        break;
+    // Refused on the way: the next fetches would meet the same, so they count toward giving the site
+    // up, and the first one is kept to tell the user why nothing came.
+    case ResultadoDescarga::CertificadoNoConfiable:
+    case ResultadoDescarga::CertificadoVencido:
+    case ResultadoDescarga::CertificadoDeOtroSitio:
+    case ResultadoDescarga::ProxyPideClave:
+    case ResultadoDescarga::DemasiadasRedirecciones:
+    case ResultadoDescarga::RedireccionNoWeb:
+    case ResultadoDescarga::RedireccionAHttp:
+        ++estado.registro.sinRespuesta;
+        if (estado.registro.rechazo == ResultadoDescarga::Completa)
+            estado.registro.rechazo = resultado;
         Anotar_Fallo_De_Conexion();
         break;
     case ResultadoDescarga::SinRespuesta:

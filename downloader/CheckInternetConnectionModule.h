@@ -45,6 +45,9 @@ struct RespuestasDelSitio
     int respuestas = 0;      // fetches the site answered (with the file or with an error status)
     int sinRespuesta = 0;    // fetches that reached no answer (no connection, silence, offline)
     bool sinEspacio = false; // a file or the catalogue could not be written into the files folder
+    // The first refusal met on the way to the site that says why nothing came: a certificate refused,
+    // a proxy asking for a password, a redirect not followed; Completa when none was met.
+    platform::ResultadoDescarga rechazo = platform::ResultadoDescarga::Completa;
 };
 // Records that something fetched or a catalogue write could not be stored: the run's later fetches
 // fail at once, and the run stops. Safe to call from any thread.

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <cstdio>
+
 int VistaOculta::msAviso = 30000;
 QString VistaOculta::programaAviso;
 
@@ -27,8 +29,12 @@ VistaOculta::~VistaOculta()
 void VistaOculta::Terminar_Programa()
 {
     terminado_ = true;
-    // The exit status tells whoever started the run how it went.
-    QCoreApplication::exit(static_cast<int>(Fin_Ultima_Corrida()));
+    // The exit status tells whoever started the run how it went; a run that reached nothing also says
+    // why on the standard error, for the one who reads a scheduled task's output.
+    const FinCorrida fin = Fin_Ultima_Corrida();
+    if (fin != FinCorrida::Bien)
+        std::fprintf(stderr, "Halvex: %s\n", qPrintable(Texto_Fin_Corrida(0, fin)));
+    QCoreApplication::exit(static_cast<int>(fin));
 }
 
 void VistaOculta::Avisar_Tesvo_Sin_Nombre()

@@ -66,13 +66,37 @@ void Empezar_Corrida()
     Vista().Poner_Barra_Corrida(0);
 }
 
+// The end that a refusal on the way to the site gives a run that reached nothing.
+FinCorrida Fin_Por_Rechazo(platform::ResultadoDescarga rechazo)
+{
+    using platform::ResultadoDescarga;
+    switch (rechazo) {
+    case ResultadoDescarga::CertificadoNoConfiable:
+        return FinCorrida::CertificadoNoConfiable;
+    case ResultadoDescarga::CertificadoVencido:
+        return FinCorrida::CertificadoVencido;
+    case ResultadoDescarga::CertificadoDeOtroSitio:
+        return FinCorrida::CertificadoDeOtroSitio;
+    case ResultadoDescarga::ProxyPideClave:
+        return FinCorrida::ProxyPideClave;
+    case ResultadoDescarga::DemasiadasRedirecciones:
+        return FinCorrida::DemasiadasRedirecciones;
+    case ResultadoDescarga::RedireccionNoWeb:
+        return FinCorrida::RedireccionNoWeb;
+    case ResultadoDescarga::RedireccionAHttp:
+        return FinCorrida::RedireccionAHttp;
+    default:
+        return FinCorrida::SinConexion;
+    }
+}
+
 // How the run ended, from what its fetches and writes met.
 FinCorrida Fin_De_Corrida(const RespuestasDelSitio& sitio)
 {
     if (sitio.sinEspacio)
         return FinCorrida::SinEspacio;
     if (sitio.respuestas == 0 && sitio.sinRespuesta > 0)
-        return FinCorrida::SinConexion;
+        return Fin_Por_Rechazo(sitio.rechazo);
     return FinCorrida::Bien;
 }
 
@@ -116,14 +140,34 @@ FinCorrida Fin_Ultima_Corrida()
 
 QString Texto_Fin_Corrida(int nuevos, FinCorrida fin)
 {
-    if (fin == FinCorrida::SinEspacio)
-        return QStringLiteral("No hay espacio en el disco para guardar los tesvos");
+    // Each text fits the window's progress row.
+    switch (fin) {
+    case FinCorrida::Bien:
+        break;
+    case FinCorrida::SinConexion:
+        return QStringLiteral("Sin conexión con el sitio");
+    case FinCorrida::SinEspacio:
+        return QStringLiteral("No hay espacio en el disco");
+    case FinCorrida::CertificadoNoConfiable:
+        return QStringLiteral("Certificado del sitio no confiable");
+    case FinCorrida::CertificadoVencido:
+        return QStringLiteral("Certificado del sitio vencido");
+    case FinCorrida::CertificadoDeOtroSitio:
+        return QStringLiteral("Certificado de otro sitio");
+    case FinCorrida::ProxyPideClave:
+        return QStringLiteral("El proxy pide usuario y clave");
+    case FinCorrida::DemasiadasRedirecciones:
+        return QStringLiteral("Demasiadas redirecciones");
+    case FinCorrida::RedireccionNoWeb:
+        return QStringLiteral("Redirección a otro protocolo");
+    case FinCorrida::RedireccionAHttp:
+        return QStringLiteral("Redirección a HTTP rechazada");
+    }
     if (nuevos == 1)
         return QStringLiteral("1 tesvo nuevo");
     if (nuevos > 1)
         return QStringLiteral("%1 tesvos nuevos").arg(nuevos);
-    return fin == FinCorrida::SinConexion ? QStringLiteral("Sin conexión con el sitio")
-                                          : QStringLiteral("No hay tesvos nuevos");
+    return QStringLiteral("No hay tesvos nuevos");
 }
 
 QString Carpeta_Del_Grupo(qint16 n, bool segundoNombre)

@@ -24,20 +24,28 @@ public:
     virtual void Terminar_Programa() {}
     // Tells the user that a page has no usable title, and waits for the answer.
     virtual void Avisar_Tesvo_Sin_Nombre() {}
-    // Tells the user how the run ended: "N tesvos nuevos", "No hay tesvos nuevos", "Sin conexión con
-    // el sitio" or "No hay espacio en el disco para guardar los tesvos".
+    // Tells the user how the run ended: "N tesvos nuevos", "No hay tesvos nuevos", or why nothing
+    // came (Texto_Fin_Corrida).
     virtual void Mostrar_Fin_Corrida(const QString& texto) { (void)texto; }
     // True when a run that failed (see FinCorrida) leaves the view open to say so, whatever
     // Cerrar_Al_Terminar says; a view nobody sees ends all the same.
     virtual bool Quedar_Tras_Fallo() { return false; }
 };
 
-// How the last run ended; a hidden run ends the program with this as its exit status.
+// How the last run ended; a hidden run ends the program with this as its exit status. Every end but
+// Bien is a run that reached nothing, and is recorded as a fruitless one.
 enum class FinCorrida
 {
-    Bien = 0,        // the site answered, and what came was stored
-    SinConexion = 1, // no fetch reached the site
-    SinEspacio = 2   // something fetched, or the catalogue, could not be written into the files folder
+    Bien = 0,                    // the site answered, and what came was stored
+    SinConexion = 1,             // no fetch reached the site
+    SinEspacio = 2,              // the files folder takes no file (full, read-only, failing)
+    CertificadoNoConfiable = 3,  // the site's certificate is signed by no authority this machine trusts
+    CertificadoVencido = 4,      // the site's certificate has expired
+    CertificadoDeOtroSitio = 5,  // the site's certificate names another host
+    ProxyPideClave = 6,          // the proxy asks for a user name and password
+    DemasiadasRedirecciones = 7, // the site redirects too many times, or in a loop
+    RedireccionNoWeb = 8,        // the site redirects to an address that is not http or https
+    RedireccionAHttp = 9         // the https site redirects to plain http, which is refused
 };
 FinCorrida Fin_Ultima_Corrida();
 // As before any run: the last run ended well (between tests).

@@ -132,11 +132,21 @@ std::optional<PaginasAdelantadas> Tomar_Adelantadas(const QString& carpeta, cons
 // page's harvest once the catalogue is long.
 HiloDeTrabajos escritor;
 
-void Grabar_Seccion(const QString& carpeta, const QString& seccion,
+// The tesvo's section goes with the count of pages and, when the tesvo lies beyond the last one the
+// catalogue names, its number as the last: a run stopped at any moment (killed, a power cut) thus
+// leaves a catalogue that lists every tesvo stored so far. The run's closing keys still follow its
+// end.
+void Grabar_Seccion(const QString& carpeta, const QString& seccion, qint16 numero,
                     const QList<QPair<QString, QString>>& claves)
 {
-    auto grabar = [carpeta, seccion, claves] {
-        if (!Grabar_Claves_Catalogo(carpeta, seccion, claves))
+    const qint16 cuenta = CantTesvos;
+    auto grabar = [carpeta, seccion, numero, cuenta, claves] {
+        QList<QPair<QString, QString>> principal{
+            {Catalogo::Cant_de_Tesvos_Cacheados, QString::number(cuenta)}};
+        if (numero > Leer_Numero_Catalogo(carpeta, Catalogo::Principal, Catalogo::Ultimo_Tesvo_Cacheado,
+                                          QStringLiteral("0"), Catalogo::Limite::Descargador))
+            principal.append({Catalogo::Ultimo_Tesvo_Cacheado, QString::number(numero)});
+        if (!Grabar_Secciones_Catalogo(carpeta, {{seccion, claves}, {Catalogo::Principal, principal}}))
             Anotar_Falla_De_Escritura();
     };
     if (estado.seccionesAparte)
@@ -438,7 +448,7 @@ bool Procesar_Tesvo(const QString& sitio, const QString& carpeta, const QString&
     }
 
     claves.Poner(Catalogo::FaltanArchivos, Faltan ? QStringLiteral("V") : QStringLiteral("F"));
-    Grabar_Seccion(dir, seccion, claves.claves);
+    Grabar_Seccion(dir, seccion, numero, claves.claves);
     Faltan = false;
     return true;
 }

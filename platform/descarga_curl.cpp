@@ -71,6 +71,37 @@ CURLM* Multi()
     return multi.load();
 }
 
+// What the transfers of the process share beyond the multi handle's connections: the TLS sessions,
+// so that a second connection to an HTTPS site resumes the first one's session instead of a full
+// handshake, and the names already resolved. Transfers run on one thread at a time; the locks only
+// keep that true if it ever changes.
+std::mutex mutexCompartido[CURL_LOCK_DATA_LAST];
+
+void BloquearCompartido(CURL*, curl_lock_data dato, curl_lock_access, void*)
+{
+    mutexCompartido[dato].lock();
+}
+
+void DesbloquearCompartido(CURL*, curl_lock_data dato, void*)
+{
+    mutexCompartido[dato].unlock();
+}
+
+CURLSH* Compartido()
+{
+    static CURLSH* const compartido = [] {
+        CURLSH* nuevo = IniciarCurl() ? curl_share_init() : nullptr;
+        if (nuevo) {
+            curl_share_setopt(nuevo, CURLSHOPT_LOCKFUNC, &BloquearCompartido);
+            curl_share_setopt(nuevo, CURLSHOPT_UNLOCKFUNC, &DesbloquearCompartido);
+            curl_share_setopt(nuevo, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+            curl_share_setopt(nuevo, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        }
+        return nuevo;
+    }();
+    return compartido;
+}
+
 struct Destino
 {
     ArchivoDescarga* archivo = nullptr;
@@ -78,6 +109,7 @@ struct Destino
     qint64 limite = 0;
     bool excedido = false;
     bool errorEscritura = false;
+    char error[CURL_ERROR_SIZE] = {}; // libcurl's words for a failed transfer
 };
 
 size_t Escribir(char* datos, size_t tamano, size_t cantidad, void* contexto)
@@ -96,12 +128,20 @@ size_t Escribir(char* datos, size_t tamano, size_t cantidad, void* contexto)
     return total;
 }
 
-void Configurar(CURL* curl, const AjustesDescarga& a)
+// `cifrada`: the address is an https one, whose redirects may lead only to https addresses, so that
+// nothing of an HTTPS site ever travels in the clear.
+void Configurar(CURL* curl, const AjustesDescarga& a, bool cifrada)
 {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, cifrada ? "https" : "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_SHARE, Compartido());
+    // Pages come compressed when the server can (libcurl decodes them); the size limit counts the
+    // decoded bytes as they are written.
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    static const QByteArray certificados = CertificadosDelUsuario();
+    curl_easy_setopt(curl, CURLOPT_CAINFO, certificados.isEmpty() ? nullptr : certificados.constData());
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(a.redirecciones));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(a.segundosConexion));
     // A fetch averaging under the floor rate for the stall time stops, and so does one that lasts
@@ -124,19 +164,61 @@ void Configurar(CURL* curl, const AjustesDescarga& a)
     }
 }
 
-ResultadoDescarga Clasificar(CURLcode codigo, const Destino& destino)
+// Why the server's certificate was refused, from the verification's result code (OpenSSL's
+// X509_V_ERR_*: 9 not yet valid, 10 expired) or, where the TLS library gives none, its message.
+ResultadoDescarga Clasificar_Certificado(CURL* curl, const Destino& destino)
 {
+    long verificacion = 0;
+    curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verificacion);
+    const QByteArray mensaje = QByteArray(destino.error).toLower();
+    if (verificacion == 9 || verificacion == 10 || mensaje.contains("expired"))
+        return ResultadoDescarga::CertificadoVencido;
+    // The host name is checked after the chain: a trusted chain with another name leaves no code.
+    if (mensaje.contains("subject name") || mensaje.contains("principal name") ||
+        mensaje.contains("does not match"))
+        return ResultadoDescarga::CertificadoDeOtroSitio;
+    return ResultadoDescarga::CertificadoNoConfiable;
+}
+
+// A redirect to a scheme the transfer does not follow: plain http from an https address, or anything
+// that is neither http nor https.
+ResultadoDescarga Clasificar_Redireccion(CURL* curl)
+{
+    char* efectiva = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &efectiva);
+    const QUrl url(QString::fromUtf8(efectiva ? efectiva : ""));
+    return url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0
+               ? ResultadoDescarga::RedireccionAHttp
+               : ResultadoDescarga::RedireccionNoWeb;
+}
+
+ResultadoDescarga Clasificar(CURL* curl, CURLcode codigo, const Destino& destino)
+{
+    long conexionProxy = 0;
+    curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &conexionProxy);
+    if (conexionProxy == 407)
+        return ResultadoDescarga::ProxyPideClave;
     switch (codigo) {
-    case CURLE_OK:
-        return ResultadoDescarga::Completa;
-    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_OK: {
+        long estado = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &estado);
+        if (estado == 407)
+            return ResultadoDescarga::ProxyPideClave;
+        return estado >= 200 && estado <= 299 ? ResultadoDescarga::Completa
+                                              : ResultadoDescarga::ErrorServidor;
+    }
+    case CURLE_UNSUPPORTED_PROTOCOL: // the address itself was checked before: a redirect led elsewhere
+        return Clasificar_Redireccion(curl);
+    case CURLE_TOO_MANY_REDIRECTS:
+        return ResultadoDescarga::DemasiadasRedirecciones;
     case CURLE_URL_MALFORMAT:
         return ResultadoDescarga::NoPermitida;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return Clasificar_Certificado(curl, destino);
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
     case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
         return ResultadoDescarga::SinConexion;
     case CURLE_OPERATION_TIMEDOUT:
         return destino.recibidos > 0 ? ResultadoDescarga::Lenta : ResultadoDescarga::SinRespuesta;
@@ -151,7 +233,7 @@ ResultadoDescarga Clasificar(CURLcode codigo, const Destino& destino)
     case CURLE_WRITE_ERROR:
         if (destino.excedido)
             return ResultadoDescarga::DemasiadoGrande;
-        return ResultadoDescarga::ErrorEscritura;
+        return destino.archivo ? destino.archivo->Falla() : ResultadoDescarga::ErrorEscritura;
     default:
         return ResultadoDescarga::Otro;
     }
@@ -163,6 +245,7 @@ struct Transferencia
     ResultadoDescarga resultado = ResultadoDescarga::Completa; // until it fails or ends
     bool pendiente = false;                                    // ready to go on the network
     QByteArray direccion;
+    bool cifrada = false; // an https address
     // The ways the system gives to reach the address (ProxiesDelSistema), and the one in use; none
     // when the settings' proxy or the environment's applies.
     std::vector<QByteArray> caminos;
@@ -186,6 +269,7 @@ std::unique_ptr<Transferencia> Preparar(const PedidoDescarga& pedido, const Ajus
         return t;
     }
     t->direccion = url.toEncoded();
+    t->cifrada = esquema == QLatin1String("https");
     if (!(a.usarProxy && !a.proxyNombre.trimmed().isEmpty()))
         if (std::optional<std::vector<QByteArray>> caminos =
                 ProxiesDelSistema(QString::fromUtf8(t->direccion)))
@@ -199,11 +283,10 @@ std::unique_ptr<Transferencia> Preparar(const PedidoDescarga& pedido, const Ajus
         t->resultado = ResultadoDescarga::Cancelada;
         return t;
     }
-    bool sinEscritura = false;
-    t->temporal = AbrirArchivoDescarga(a.carpetaRaiz, info.absolutePath(), nombre, sinEscritura);
+    ResultadoDescarga falla = ResultadoDescarga::ErrorArchivo;
+    t->temporal = AbrirArchivoDescarga(a.carpetaRaiz, info.absolutePath(), nombre, falla);
     if (!t->temporal) {
-        if (sinEscritura)
-            t->resultado = ResultadoDescarga::ErrorEscritura;
+        t->resultado = falla;
         return t;
     }
     t->destino.archivo = t->temporal.get();
@@ -231,7 +314,8 @@ void Transferir(CURLM* m, std::vector<std::unique_ptr<Transferencia>>& transfere
                 t.resultado = ResultadoDescarga::Otro;
                 continue;
             }
-            Configurar(t.curl, a);
+            Configurar(t.curl, a, t.cifrada);
+            curl_easy_setopt(t.curl, CURLOPT_ERRORBUFFER, t.destino.error);
             if (!t.caminos.empty())
                 curl_easy_setopt(t.curl, CURLOPT_PROXY, t.caminos[t.camino].constData());
             curl_easy_setopt(t.curl, CURLOPT_URL, t.direccion.constData());
@@ -259,17 +343,12 @@ void Transferir(CURLM* m, std::vector<std::unique_ptr<Transferencia>>& transfere
     };
     auto terminar = [&](Transferencia& t, CURLcode codigo) {
         curl_multi_remove_handle(m, t.curl);
-        t.resultado = Clasificar(codigo, t.destino);
-        if (t.resultado == ResultadoDescarga::Completa) {
-            long estado = 0;
-            curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &estado);
-            if (estado < 200 || estado > 299)
-                t.resultado = ResultadoDescarga::ErrorServidor;
-        }
+        t.resultado = Clasificar(t.curl, codigo, t.destino);
         if (t.resultado == ResultadoDescarga::Completa && !t.temporal->Confirmar())
-            t.resultado = ResultadoDescarga::ErrorEscritura;
+            t.resultado = t.temporal->Falla();
         t.temporal->Descartar();
         curl_easy_setopt(t.curl, CURLOPT_WRITEDATA, nullptr);
+        curl_easy_setopt(t.curl, CURLOPT_ERRORBUFFER, nullptr);
         DevolverManejador(t.curl);
         t.curl = nullptr;
         --enCurso;

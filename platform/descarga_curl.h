@@ -27,14 +27,31 @@ public:
     virtual bool Confirmar() = 0;
     // Closes the file and removes it when it was not put in place.
     virtual void Descartar() = 0;
+    // What the last Escribir or Confirmar that failed met, as FallaDeArchivo tells it.
+    ResultadoDescarga Falla() const { return falla_; }
+
+protected:
+    ResultadoDescarga falla_ = ResultadoDescarga::ErrorEscritura;
 };
 
 // Opens the temporary file for `nombre` in the folder `carpeta` (an absolute path). With a non-empty
 // `carpetaRaiz` the folder must lie inside it, reached without links, and a `nombre` that is already
-// anything but a regular file is refused. Null when the file cannot be opened; `sinEscritura` is then
-// true when the folder was acceptable but no file could be made in it (a full disk, a read-only folder).
+// anything but a regular file is refused. Null when the file cannot be opened; `falla` then says why:
+// ErrorArchivo (the folder or the name is not acceptable), or what FallaDeArchivo makes of the system's
+// error when the folder was acceptable but no file could be made in it.
 std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz, const QString& carpeta,
-                                                      const QString& nombre, bool& sinEscritura);
+                                                      const QString& nombre, ResultadoDescarga& falla);
+
+// What a file operation's system error code (errno, or GetLastError on Windows) means for a run:
+// NombreInvalido when only this file's name is refused (too long, a character the file system does not
+// take), ErrorEscritura when the folder takes no file at all (no space, read-only, input/output error),
+// ErrorArchivo for anything else that concerns this one file.
+ResultadoDescarga FallaDeArchivo(unsigned long codigo);
+
+// The file of trusted certificate authorities that the user named for HTTPS in the way the system's
+// programs take it (on Linux the environment's CURL_CA_BUNDLE or SSL_CERT_FILE); empty: the system's
+// own store.
+QByteArray CertificadosDelUsuario();
 
 // The ways to reach `direccion` (an http or https address) that the system gives when the program's own
 // proxy is off, to be tried in order while a proxy refuses the connection: each is a proxy as libcurl

@@ -39,11 +39,19 @@ enum class ResultadoDescarga
     DemasiadoGrande, // the body grew past the size limit
     ErrorArchivo,    // the local file lies outside the folder it must stay in, or its name is a link
                      // or anything but a regular file
-    ErrorEscritura,  // the local file could not be made, written or put in place (a full disk, a
-                     // read-only folder, a write error)
+    ErrorEscritura,  // the folder takes no file: a full disk, a read-only folder, an input/output error
     Lenta,           // the body came slower than the floor rate, or took longer than the ceiling
     Cancelada,       // CancelarDescargas stopped it
-    Otro             // any other failure of the transfer
+    Otro,            // any other failure of the transfer
+    NombreInvalido,  // the folder's file system refuses this one name (too long, a character it does not
+                     // take); other files may still be stored there
+    CertificadoNoConfiable,  // the HTTPS server's certificate is signed by no authority this machine trusts
+    CertificadoVencido,      // the HTTPS server's certificate has expired (or is not valid yet)
+    CertificadoDeOtroSitio,  // the HTTPS server's certificate names another host
+    ProxyPideClave,          // the proxy asks for a user name and password (407) that it was not given
+    DemasiadasRedirecciones, // more redirects than allowed, or a redirect loop
+    RedireccionNoWeb,        // a redirect to an address that is neither http nor https
+    RedireccionAHttp         // a redirect from https to plain http, refused so nothing travels in the clear
 };
 
 // Limits and proxy used by every fetch.

@@ -363,9 +363,42 @@ bool ClavesDistintas(const std::vector<ClaveNueva>& claves)
     return nombres.size() == qsizetype(claves.size());
 }
 
-// Sets the keys of one section in the file, and keeps the parse of the new file, so that the next
+struct SeccionNueva
+{
+    QByteArray seccion;
+    std::vector<ClaveNueva> claves;
+};
+
+// The file's bytes with the keys of one section set in them.
+QByteArray ConSeccion(std::shared_ptr<const Analisis> analisis, const SeccionNueva& nueva)
+{
+    const QByteArray& seccion = nueva.seccion;
+    const std::vector<ClaveNueva>& claves = nueva.claves;
+    QByteArray datos;
+    if (!analisis->Buscar(Nombre(seccion)) && ClavesDistintas(claves)) {
+        // A new section goes at the end as a whole, as key after key would put it, in one pass.
+        qsizetype largo = analisis->datos.size() + seccion.size() + 6;
+        for (const ClaveNueva& c : claves)
+            largo += c.linea.size() + 2;
+        datos.reserve(largo);
+        datos.append(analisis->datos);
+        if (!datos.isEmpty() && !datos.endsWith('\n') && !datos.endsWith('\r'))
+            datos += "\r\n";
+        datos.append('[').append(seccion).append("]\r\n");
+        for (const ClaveNueva& c : claves)
+            datos.append(c.linea).append("\r\n");
+        return datos;
+    }
+    for (const ClaveNueva& c : claves) {
+        datos = ConClave(*analisis, seccion, c.clave, c.linea);
+        analisis = std::make_shared<const Analisis>(std::move(datos));
+    }
+    return analisis->datos;
+}
+
+// Sets the keys of the sections in the file, and keeps the parse of the new file, so that the next
 // read does not read it again.
-bool Grabar(const QByteArray& seccion, const std::vector<ClaveNueva>& claves, const QString& archivo)
+bool Grabar(const std::vector<SeccionNueva>& secciones, const QString& archivo)
 {
     const QString ruta = RutaLocal(archivo);
     std::lock_guard bloqueo(mutexCache);
@@ -389,24 +422,10 @@ bool Grabar(const QByteArray& seccion, const std::vector<ClaveNueva>& claves, co
     cache.remove(ruta);
 
     QByteArray datos;
-    if (!analisis->Buscar(Nombre(seccion)) && ClavesDistintas(claves)) {
-        // A new section goes at the end as a whole, as key after key would put it, in one pass.
-        qsizetype largo = analisis->datos.size() + seccion.size() + 6;
-        for (const ClaveNueva& c : claves)
-            largo += c.linea.size() + 2;
-        datos.reserve(largo);
-        datos.append(analisis->datos);
-        if (!datos.isEmpty() && !datos.endsWith('\n') && !datos.endsWith('\r'))
-            datos += "\r\n";
-        datos.append('[').append(seccion).append("]\r\n");
-        for (const ClaveNueva& c : claves)
-            datos.append(c.linea).append("\r\n");
-    } else {
-        for (const ClaveNueva& c : claves) {
-            datos = ConClave(*analisis, seccion, c.clave, c.linea);
+    for (std::size_t i = 0; i < secciones.size(); ++i) {
+        datos = ConSeccion(std::move(analisis), secciones[i]);
+        if (i + 1 < secciones.size())
             analisis = std::make_shared<const Analisis>(std::move(datos));
-        }
-        datos = analisis->datos;
     }
     analisis.reset();
     if (datos.size() > perfil::kTamanoMaximo || !perfil::ReemplazarArchivo(ruta, datos))
@@ -450,16 +469,27 @@ bool WritePrivateProfileStringA(const QByteArray& seccion, const QByteArray& cla
 bool GrabarClavesPerfil(const QByteArray& seccion, const QList<QPair<QByteArray, QByteArray>>& claves,
                         const QString& archivo)
 {
-    if (!NombreValido(seccion, ']'))
-        return false;
-    std::vector<ClaveNueva> lineas;
-    for (const auto& [clave, valor] : claves) {
-        QByteArray linea = LineaDeClave(clave, valor);
-        if (linea.isNull())
+    return GrabarSeccionesPerfil({{seccion, claves}}, archivo);
+}
+
+bool GrabarSeccionesPerfil(const QList<ClavesDeSeccion>& secciones, const QString& archivo)
+{
+    if (secciones.isEmpty())
+        return true;
+    std::vector<SeccionNueva> nuevas;
+    for (const ClavesDeSeccion& s : secciones) {
+        if (!NombreValido(s.seccion, ']'))
             return false;
-        lineas.push_back({clave, std::move(linea)});
+        SeccionNueva nueva{s.seccion, {}};
+        for (const auto& [clave, valor] : s.claves) {
+            QByteArray linea = LineaDeClave(clave, valor);
+            if (linea.isNull())
+                return false;
+            nueva.claves.push_back({clave, std::move(linea)});
+        }
+        nuevas.push_back(std::move(nueva));
     }
-    return Grabar(seccion, lineas, archivo);
+    return Grabar(nuevas, archivo);
 }
 
 } // namespace platform

@@ -44,4 +44,13 @@ bool ExisteArchivoPerfil(const QString& archivo);
 bool GrabarClavesPerfil(const QByteArray& seccion, const QList<QPair<QByteArray, QByteArray>>& claves,
                         const QString& archivo);
 
+// The keys of several sections, stored with one replace of the file, section after section, each as
+// GrabarClavesPerfil would. Nothing is written when a name could not be written as a name.
+struct ClavesDeSeccion
+{
+    QByteArray seccion;
+    QList<QPair<QByteArray, QByteArray>> claves;
+};
+bool GrabarSeccionesPerfil(const QList<ClavesDeSeccion>& secciones, const QString& archivo);
+
 } // namespace platform

@@ -99,10 +99,20 @@ bool Grabar_Catalogo(const QString& carpetaArchivos, const QString& seccion, con
 bool Grabar_Claves_Catalogo(const QString& carpetaArchivos, const QString& seccion,
                             const QList<QPair<QString, QString>>& claves)
 {
-    QList<QPair<QByteArray, QByteArray>> enBytes;
-    for (const auto& [clave, valor] : claves)
-        enBytes.append({Codificar_1252(clave), Codificar_1252(valor)});
-    return platform::GrabarClavesPerfil(Codificar_1252(seccion), enBytes, Ruta_Catalogo(carpetaArchivos));
+    return Grabar_Secciones_Catalogo(carpetaArchivos, {{seccion, claves}});
+}
+
+bool Grabar_Secciones_Catalogo(const QString& carpetaArchivos,
+                               const QList<QPair<QString, QList<QPair<QString, QString>>>>& secciones)
+{
+    QList<platform::ClavesDeSeccion> enBytes;
+    for (const auto& [seccion, claves] : secciones) {
+        platform::ClavesDeSeccion s{Codificar_1252(seccion), {}};
+        for (const auto& [clave, valor] : claves)
+            s.claves.append({Codificar_1252(clave), Codificar_1252(valor)});
+        enBytes.append(std::move(s));
+    }
+    return platform::GrabarSeccionesPerfil(enBytes, Ruta_Catalogo(carpetaArchivos));
 }
 
 bool Grabar_Numero_Catalogo(const QString& carpetaArchivos, const QString& seccion, const QString& clave,

@@ -61,6 +61,10 @@ bool Grabar_Catalogo(const QString& carpetaArchivos, const QString& seccion, con
 // already in the section keep their lines, the others follow its last line.
 bool Grabar_Claves_Catalogo(const QString& carpetaArchivos, const QString& seccion,
                             const QList<QPair<QString, QString>>& claves);
+// Writes the keys of several sections with one replace of the file, section after section, each as
+// Grabar_Claves_Catalogo would.
+bool Grabar_Secciones_Catalogo(const QString& carpetaArchivos,
+                               const QList<QPair<QString, QList<QPair<QString, QString>>>>& secciones);
 bool Grabar_Numero_Catalogo(const QString& carpetaArchivos, const QString& seccion, const QString& clave,
                             qint16 numero);
 bool Grabar_Fecha_Catalogo(const QString& carpetaArchivos, const QString& clave, const QDate& fecha);

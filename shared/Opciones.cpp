@@ -176,12 +176,16 @@ void Cargar_Directorio_Archivos()
         Leer_Registro(Ambito::Usuario, kClaveAbisora, kDirectorioArchivosUsuario, carpeta);
         carpeta = carpeta.trimmed();
     }
-    if (carpeta.isEmpty()) {
-        carpeta = platform::CarpetaPrograma();
-        if (carpeta.endsWith(QLatin1Char('\\')) || carpeta.endsWith(QLatin1Char('/')))
-            carpeta.chop(1);
-        carpeta = Carpeta_Archivos_Sin_Registro(carpeta);
-    }
+    QString programa = platform::CarpetaPrograma();
+    if (programa.endsWith(QLatin1Char('\\')) || programa.endsWith(QLatin1Char('/')))
+        programa.chop(1);
+    if (carpeta.isEmpty())
+        carpeta = Carpeta_Archivos_Sin_Registro(programa);
+    else if (QDir::isRelativePath(platform::RutaLocal(carpeta)))
+        // A folder named without its full path lies in the program's folder, the one that holds the
+        // files when nothing is set, never in whatever folder the program was started from.
+        carpeta = QDir::toNativeSeparators(
+            QDir::cleanPath(QDir(platform::RutaLocal(programa)).filePath(platform::RutaLocal(carpeta))));
     Opciones.DirectorioArchivos = carpeta;
 }
 

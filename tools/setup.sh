@@ -10,6 +10,7 @@ PAQUETES=(
     fonts-comic-neue fonts-liberation fonts-dejavu-core
     w3c-sgml-lib desktop-file-utils
     lintian dpkg-dev libglib2.0-bin openbox xscreensaver man-db
+    nginx wget
 )
 
 instalar_paquetes() {

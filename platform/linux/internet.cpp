@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -61,8 +62,10 @@ bool HayInterfazDeRed()
 
 // The file being fetched, in a folder held open. Where the file system allows it the file has no
 // name at all until it is complete (O_TMPFILE), so a fetch that is killed leaves nothing behind;
-// elsewhere it is written under a temporary name beside its target, ".<file>.<process id>.part".
-// Names are always taken relative to the open folder, so nothing below it is reached through a link.
+// elsewhere it is written under a short temporary name beside its target,
+// ".halvex-<process id>-<serial>.part", so that a name the folder takes is never refused for the
+// length its temporary name adds. Names are always taken relative to the open folder, so nothing below
+// it is reached through a link. Each failure keeps what it means for the run (FallaDeArchivo).
 class ArchivoTemporal final : public ArchivoDescarga
 {
 public:
@@ -76,12 +79,14 @@ public:
         if (fd_ >= 0)
             return;
         QuitarHuerfanos();
-        nombreTemporal_ = Temporal(QString::number(::getpid()));
+        nombreTemporal_ = Temporal();
         ::unlinkat(carpeta_, nombreTemporal_.constData(), 0);
         fd_ = ::openat(carpeta_, nombreTemporal_.constData(),
                        O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd_ < 0)
+        if (fd_ < 0) {
+            Anotar_Falla();
             nombreTemporal_.clear();
+        }
     }
     ~ArchivoTemporal() override
     {
@@ -100,8 +105,13 @@ public:
             const ssize_t escritos = ::write(fd_, datos, largo);
             if (escritos < 0 && errno == EINTR)
                 continue;
-            if (escritos <= 0)
+            if (escritos <= 0) {
+                if (escritos < 0)
+                    Anotar_Falla();
+                else
+                    falla_ = ResultadoDescarga::ErrorEscritura;
                 return false;
+            }
             datos += escritos;
             largo -= static_cast<size_t>(escritos);
         }
@@ -120,21 +130,27 @@ public:
                 ::renameat(carpeta_, nombreTemporal_.constData(), carpeta_, final.constData()) == 0;
             if (hecho)
                 nombreTemporal_.clear();
+            else
+                Anotar_Falla();
             return hecho;
         }
         const QByteArray propio = "/proc/self/fd/" + QByteArray::number(fd_);
         if (::linkat(AT_FDCWD, propio.constData(), carpeta_, final.constData(), AT_SYMLINK_FOLLOW) == 0)
             return true;
-        if (errno != EEXIST)
+        if (errno != EEXIST) {
+            Anotar_Falla();
             return false;
+        }
         // An old file is there: give the new one a temporary name, then move it over the old one.
-        const QByteArray nombre = Temporal(QString::number(::getpid()) + QStringLiteral("-final"));
+        const QByteArray nombre = Temporal();
         ::unlinkat(carpeta_, nombre.constData(), 0);
         const bool hecho =
             ::linkat(AT_FDCWD, propio.constData(), carpeta_, nombre.constData(), AT_SYMLINK_FOLLOW) == 0 &&
             ::renameat(carpeta_, nombre.constData(), carpeta_, final.constData()) == 0;
-        if (!hecho)
+        if (!hecho) {
+            Anotar_Falla();
             ::unlinkat(carpeta_, nombre.constData(), 0);
+        }
         return hecho;
     }
 
@@ -149,25 +165,24 @@ public:
     }
 
 private:
-    QByteArray Temporal(const QString& marca) const
+    void Anotar_Falla() { falla_ = FallaDeArchivo(static_cast<unsigned long>(errno)); }
+
+    // A temporary name of this process that no other fetch of it uses at the same time.
+    static QByteArray Temporal()
     {
-        return QFile::encodeName(QLatin1Char('.') + nombre_ + QLatin1Char('.') + marca +
-                                 QStringLiteral(".part"));
+        static std::atomic<unsigned> serie{0};
+        return ".halvex-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++serie) + ".part";
     }
 
-    // A temporary file left by a process that no longer runs (a fetch that was killed) is removed
-    // before the same file is fetched again.
+    // Temporary files left by processes that no longer run (fetches that were killed) are removed
+    // from the folder before a file is fetched into it.
     void QuitarHuerfanos() const
     {
-        const QString prefijo = QLatin1Char('.') + nombre_ + QLatin1Char('.');
         const QStringList restos =
-            QDir(rutaCarpeta_).entryList({prefijo + QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+            QDir(rutaCarpeta_).entryList({QStringLiteral(".halvex-*.part")}, QDir::Files | QDir::Hidden);
         for (const QString& resto : restos) {
-            QString marca = resto.mid(prefijo.size(), resto.size() - prefijo.size() - 5);
-            if (marca.endsWith(QLatin1String("-final")))
-                marca.chop(6);
             bool ok = false;
-            const qint64 pid = marca.toLongLong(&ok);
+            const qint64 pid = resto.section(QLatin1Char('-'), 1, 1).toLongLong(&ok);
             if (ok && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
                 ::unlinkat(carpeta_, QFile::encodeName(resto).constData(), 0);
         }
@@ -207,10 +222,40 @@ public:
 
 } // namespace
 
-std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz, const QString& carpeta,
-                                                      const QString& nombre, bool& sinEscritura)
+ResultadoDescarga FallaDeArchivo(unsigned long codigo)
 {
-    sinEscritura = false;
+    switch (codigo) {
+    case ENAMETOOLONG: // longer than the file system's names
+    case EINVAL:       // a character the file system does not take (FAT: " * : < > ? \ |)
+    case EILSEQ:       // bytes that are no name in the file system's encoding
+        return ResultadoDescarga::NombreInvalido;
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case EIO:
+    case EFBIG: // a size limit on files (the process's, or the file system's) holds for every file
+    case EACCES:
+    case EPERM:
+        return ResultadoDescarga::ErrorEscritura;
+    default:
+        return ResultadoDescarga::ErrorArchivo;
+    }
+}
+
+// The authorities that curl's own users name: CURL_CA_BUNDLE first, as the curl tool reads it, then
+// OpenSSL's SSL_CERT_FILE.
+QByteArray CertificadosDelUsuario()
+{
+    for (const char* variable : {"CURL_CA_BUNDLE", "SSL_CERT_FILE"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return qgetenv(variable);
+    return {};
+}
+
+std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz, const QString& carpeta,
+                                                      const QString& nombre, ResultadoDescarga& falla)
+{
+    falla = ResultadoDescarga::ErrorArchivo;
     // The folder is held open: reached level by level without links when it must stay inside a
     // folder, as it is otherwise.
     std::unique_ptr<CarpetaDentro> dentro;
@@ -235,7 +280,7 @@ std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz
     const bool propia = !dentro;
     auto archivo = std::make_unique<ArchivoTemporal>(std::move(dentro), fd, propia, carpeta, nombre);
     if (!archivo->Abierto()) {
-        sinEscritura = true;
+        falla = archivo->Falla();
         return nullptr;
     }
     return archivo;

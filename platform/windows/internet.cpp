@@ -10,6 +10,7 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 
@@ -34,10 +35,11 @@ bool EstaVivo(DWORD proceso)
     return vivo;
 }
 
-// The file being fetched, written under a temporary name beside its target,
-// ".<file>.<process id>.part", created as a new file (never opening one that is there), and moved over
-// the target in one step once complete; the move replaces a link under the target's name, never
-// following it.
+// The file being fetched, written under a short temporary name beside its target,
+// ".halvex-<process id>-<serial>.part" (so that a name the folder takes is never refused for the
+// length its temporary name adds), created as a new file (never opening one that is there), and moved
+// over the target in one step once complete; the move replaces a link under the target's name, never
+// following it. Each failure keeps what it means for the run (FallaDeArchivo).
 class ArchivoTemporal final : public ArchivoDescarga
 {
 public:
@@ -46,11 +48,14 @@ public:
         : dentro_(std::move(dentro)), carpeta_(carpeta), nombre_(nombre)
     {
         QuitarHuerfanos();
-        temporal_ = Ansi(carpeta_ + QStringLiteral("/.") + nombre_ + QLatin1Char('.') +
-                         QString::number(::GetCurrentProcessId()) + QStringLiteral(".part"));
+        static std::atomic<unsigned> serie{0};
+        temporal_ = Ansi(carpeta_ + QStringLiteral("/.halvex-") + QString::number(::GetCurrentProcessId()) +
+                         QLatin1Char('-') + QString::number(++serie) + QStringLiteral(".part"));
         ::DeleteFileA(temporal_.constData());
         archivo_ = ::CreateFileA(temporal_.constData(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (archivo_ == INVALID_HANDLE_VALUE)
+            Anotar_Falla();
     }
     ~ArchivoTemporal() override { Descartar(); }
     ArchivoTemporal(const ArchivoTemporal&) = delete;
@@ -64,8 +69,10 @@ public:
             DWORD escritos = 0;
             if (!::WriteFile(archivo_, datos, static_cast<DWORD>(std::min<std::size_t>(largo, 1 << 30)),
                              &escritos, nullptr) ||
-                escritos == 0)
+                escritos == 0) {
+                Anotar_Falla();
                 return false;
+            }
             datos += escritos;
             largo -= escritos;
         }
@@ -79,12 +86,16 @@ public:
             return false;
         const bool cerrado = ::CloseHandle(archivo_) != 0;
         archivo_ = INVALID_HANDLE_VALUE;
-        if (!cerrado)
+        if (!cerrado) {
+            Anotar_Falla();
             return false;
+        }
         ::SetFileAttributesA(temporal_.constData(), FILE_ATTRIBUTE_NORMAL);
         const QByteArray final = Ansi(carpeta_ + QLatin1Char('/') + nombre_);
-        if (!::MoveFileExA(temporal_.constData(), final.constData(), MOVEFILE_REPLACE_EXISTING))
+        if (!::MoveFileExA(temporal_.constData(), final.constData(), MOVEFILE_REPLACE_EXISTING)) {
+            Anotar_Falla();
             return false;
+        }
         temporal_.clear();
         return true;
     }
@@ -100,16 +111,17 @@ public:
     }
 
 private:
-    // A temporary file left by a process that no longer runs (a fetch that was killed) is removed
-    // before the same file is fetched again.
+    void Anotar_Falla() { falla_ = FallaDeArchivo(::GetLastError()); }
+
+    // Temporary files left by processes that no longer run (fetches that were killed) are removed
+    // from the folder before a file is fetched into it.
     void QuitarHuerfanos() const
     {
-        const QString prefijo = QLatin1Char('.') + nombre_ + QLatin1Char('.');
         const QStringList restos =
-            QDir(carpeta_).entryList({prefijo + QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+            QDir(carpeta_).entryList({QStringLiteral(".halvex-*.part")}, QDir::Files | QDir::Hidden);
         for (const QString& resto : restos) {
             bool ok = false;
-            const quint32 pid = resto.mid(prefijo.size(), resto.size() - prefijo.size() - 5).toUInt(&ok);
+            const quint32 pid = resto.section(QLatin1Char('-'), 1, 1).toUInt(&ok);
             if (ok && pid > 0 && !EstaVivo(pid))
                 ::DeleteFileA(Ansi(carpeta_ + QLatin1Char('/') + resto).constData());
         }
@@ -163,10 +175,38 @@ public:
 
 } // namespace
 
-std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz, const QString& carpeta,
-                                                      const QString& nombre, bool& sinEscritura)
+ResultadoDescarga FallaDeArchivo(unsigned long codigo)
 {
-    sinEscritura = false;
+    switch (codigo) {
+    case ERROR_INVALID_NAME:         // a character the file system does not take
+    case ERROR_FILENAME_EXCED_RANGE: // longer than the file system's names
+    case ERROR_BAD_PATHNAME:
+        return ResultadoDescarga::NombreInvalido;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_QUOTA_EXCEEDED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_NOT_READY:
+    case ERROR_WRITE_FAULT:
+    case ERROR_CRC:
+    case ERROR_GEN_FAILURE:
+        return ResultadoDescarga::ErrorEscritura;
+    default:
+        return ResultadoDescarga::ErrorArchivo;
+    }
+}
+
+// Windows' own certificate store serves HTTPS here.
+QByteArray CertificadosDelUsuario()
+{
+    return {};
+}
+
+std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz, const QString& carpeta,
+                                                      const QString& nombre, ResultadoDescarga& falla)
+{
+    falla = ResultadoDescarga::ErrorArchivo;
     // Inside the root folder the folder is reached level by level without links and held open, so
     // that it cannot be swapped for a link while the file is written.
     std::unique_ptr<CarpetaDentro> dentro;
@@ -184,7 +224,7 @@ std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz
     }
     auto archivo = std::make_unique<ArchivoTemporal>(std::move(dentro), carpeta, nombre);
     if (!archivo->Abierto()) {
-        sinEscritura = true;
+        falla = archivo->Falla();
         return nullptr;
     }
     return archivo;

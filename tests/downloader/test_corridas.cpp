@@ -285,7 +285,7 @@ TEST_F(Corrida, RunThatCannotStoreStopsAndEndsAsAFruitlessOne)
     };
     Bajar_Tesvos(ModoDescarga::Nuevos);
     EXPECT_EQ(llamadas, 1);
-    EXPECT_EQ(vista.fin, QStringLiteral("No hay espacio en el disco para guardar los tesvos"));
+    EXPECT_EQ(vista.fin, QStringLiteral("No hay espacio en el disco"));
     EXPECT_EQ(Fin_Ultima_Corrida(), FinCorrida::SinEspacio);
     EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "4");
     EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Inutil), Hoy());

@@ -6,6 +6,7 @@
 #include "downloader/Corridas.h"
 #include "downloader/Cosecha.h"
 #include "platform/internet.h"
+#include "shared/Catalogo.h"
 #include "shared/Opciones.h"
 
 #include <QDir>
@@ -175,6 +176,8 @@ TEST_F(Cosecha, PicturesLandWhereTheirReferencesPoint)
     EXPECT_EQ(vista.barras, (QList<double>{0.0, 0.5, 2.0 / 3, 3.0 / 4, 4.0 / 5, 5.0 / 6}));
 }
 
+// The section's keys in the order they are found; with them go the count of pages and, beyond the last
+// number the catalogue names, the tesvo's number as the last one.
 TEST_F(Cosecha, CatalogueKeysAreWrittenInOrder)
 {
     prueba.EnSitio(
@@ -186,7 +189,14 @@ TEST_F(Cosecha, CatalogueKeysAreWrittenInOrder)
               (QStringList{QStringLiteral("[Tesvo_003]"), QStringLiteral("Nombre=Raya"),
                            QStringLiteral("TesvoNro=003"),
                            QStringLiteral("ArchivoHTML=\\htmtesvo/indetes1-10\\tesvo003.htm"),
-                           QStringLiteral("ArchivoPIC=/raya.jpg"), QStringLiteral("FaltanArchivos=V")}));
+                           QStringLiteral("ArchivoPIC=/raya.jpg"), QStringLiteral("FaltanArchivos=V"),
+                           QStringLiteral("[Principal]"), QStringLiteral("Cant_de_Tesvos_Cacheados=1"),
+                           QStringLiteral("Ultimo_Tesvo_Cacheado=3")}));
+    // A tesvo below the last one named leaves that number as it is.
+    prueba.EnSitio(Grupo(2) + QStringLiteral("/tesvo002.htm"), HtmlTesvo(QStringLiteral("Pulpo"), {}));
+    EXPECT_TRUE(Procesar(2));
+    EXPECT_EQ(prueba.ValorCatalogo(Catalogo::Principal, Catalogo::Ultimo_Tesvo_Cacheado), "3");
+    EXPECT_EQ(prueba.ValorCatalogo(Catalogo::Principal, Catalogo::Cant_de_Tesvos_Cacheados), "2");
 }
 
 TEST_F(Cosecha, PageWithoutPicturesGetsOnlyTheMissingFilesFlag)
@@ -194,7 +204,9 @@ TEST_F(Cosecha, PageWithoutPicturesGetsOnlyTheMissingFilesFlag)
     prueba.EnSitio(Grupo(4) + QStringLiteral("/tesvo4.htm"), HtmlTesvo(QStringLiteral("Medusa"), {}));
     EXPECT_TRUE(Procesar(4));
     EXPECT_EQ(prueba.LineasCatalogo(),
-              (QStringList{QStringLiteral("[Tesvo_004]"), QStringLiteral("FaltanArchivos=F")}));
+              (QStringList{QStringLiteral("[Tesvo_004]"), QStringLiteral("FaltanArchivos=F"),
+                           QStringLiteral("[Principal]"), QStringLiteral("Cant_de_Tesvos_Cacheados=1"),
+                           QStringLiteral("Ultimo_Tesvo_Cacheado=4")}));
 }
 
 TEST_F(Cosecha, PageWithoutTitleIsReportedAtEachPicture)

@@ -192,6 +192,53 @@ TEST_F(Halvex, RunKilledPartWayLeavesNoPartialFile)
                      .isEmpty());
 }
 
+// A first run killed at any moment leaves a catalogue that lists every tesvo stored so far: the last
+// number and the count go with each tesvo's section, so the saver has them to show at once.
+class HalvexMatado : public Halvex, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(HalvexMatado, FirstRunKilledLeavesACatalogueTheSaverShows)
+{
+    const int tesvo = GetParam(); // killed once the site was asked for this tesvo's page
+    prueba.servidor->PonerRetardo(std::chrono::milliseconds(15));
+    QProcess proceso;
+    Iniciar(proceso, QStringLiteral("/s /n"));
+    const QRegularExpression pagina(QStringLiteral("/tesvo0*(\\d+)\\.htm$"));
+    auto alcanzado = [&] {
+        for (const std::string& p : prueba.Pedidos())
+            if (const auto m = pagina.match(QString::fromStdString(p));
+                m.hasMatch() && m.captured(1).toInt() >= tesvo)
+                return true;
+        return false;
+    };
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!alcanzado() && proceso.state() == QProcess::Running && reloj.elapsed() < 60000)
+        QThread::msleep(5);
+    ASSERT_EQ(proceso.state(), QProcess::Running) << "the run ended before it could be killed";
+    proceso.kill();
+    proceso.waitForFinished(10000);
+
+    // The tesvo sections written, by number, and the keys that go with them.
+    QList<int> secciones;
+    const QRegularExpression seccion(QStringLiteral("^\\[Tesvo_(\\d+)\\]$"));
+    for (const QString& linea : prueba.LineasCatalogo())
+        if (const auto m = seccion.match(linea); m.hasMatch())
+            secciones << m.captured(1).toInt();
+    ASSERT_GE(secciones.size(), tesvo - 2) << "tesvos stored before the kill";
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), QString::number(secciones.constLast()));
+    EXPECT_EQ(Principal(Catalogo::Cant_de_Tesvos_Cacheados), QString::number(secciones.size()));
+    EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Exitoso), "");
+    // The saver's reading lists each of them whose page has a title, and each page is on disk.
+    const ListaCatalogo lista = Enumerar_Catalogo_Salvapantallas(prueba.archivos);
+    EXPECT_GE(lista.entradas.size(), std::size_t(secciones.size()) - 1);
+    for (const EntradaCatalogo& e : lista.entradas)
+        EXPECT_TRUE(QFile::exists(prueba.EnArchivos(e.archivoHTML))) << e.archivoHTML.toStdString();
+}
+INSTANTIATE_TEST_SUITE_P(Halvex, HalvexMatado, ::testing::Values(3, 9, 17),
+                         [](const auto& info) { return "AtTesvo" + std::to_string(info.param); });
+
 // A hidden run against a site whose every response trickles ends within the run's ceiling, records
 // a fruitless run and leaves no partial file. The bounds come from the settings.
 TEST_F(Halvex, HiddenRunAgainstADrippingSiteEndsInBoundedTime)
@@ -236,7 +283,8 @@ TEST_F(Halvex, HiddenRunThatCannotStoreStopsLeavesNoPartialFileAndSaysSo)
 
     const QString hoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(Principal(Catalogo::Ultimo_DL_Inutil), hoy);
-    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "");
+    // The one tesvo stored is listed, its picture missing.
+    EXPECT_EQ(Principal(Catalogo::Ultimo_Tesvo_Cacheado), "1");
     EXPECT_EQ(prueba.ValorCatalogo(QStringLiteral("Tesvo_001"), Catalogo::FaltanArchivos), "V");
     // Only the catalogue and the first page, whole; nothing of the pictures, nothing half-written.
     const QStringList esperados{QStringLiteral("Abisora.ini"), Grupo(1) + QStringLiteral("/tesvo1.htm")};

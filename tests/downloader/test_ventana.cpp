@@ -206,12 +206,12 @@ TEST_F(Ventana, WindowAnswersDuringAFetch)
 // The lower progress row tells a shown window's user how the run ended; the dates are those of a
 // run that found something or of a fruitless one. With the closing box checked, as in a fresh window,
 // a run that reached the site and stored what came closes the window; one that did not keeps it open
-// to say why, with the buttons back.
+// to say why, with the buttons back; the text fits the row whole.
 enum class Falla
 {
     Ninguna,
     ServidorParado,
-    Escritura
+    Falsa // every fetch ends as CasoFin::falsa says
 };
 struct CasoFin
 {
@@ -220,6 +220,7 @@ struct CasoFin
     Falla falla;
     const char* texto;
     const char* fecha; // the date key written
+    platform::ResultadoDescarga falsa = platform::ResultadoDescarga::Completa;
 };
 void PrintTo(const CasoFin& caso, std::ostream* os)
 {
@@ -237,15 +238,17 @@ TEST_P(FinDeCorrida, LowerRowTellsHowTheRunEndedAndAFailureKeepsTheWindow)
         prueba.EnSitio(Grupo(n) + QStringLiteral("/tesvo%1.htm").arg(n), HtmlTesvo(QStringLiteral("T"), {}));
     if (caso.falla == Falla::ServidorParado)
         prueba.servidor->Detener();
-    if (caso.falla == Falla::Escritura) {
+    if (caso.falla == Falla::Falsa) {
         prueba.internet.descargasReales = false;
-        prueba.internet.fallaFalsa = platform::ResultadoDescarga::ErrorEscritura;
+        prueba.internet.fallaFalsa = caso.falsa;
     }
     frmMain ventana;
     ventana.show();
     ASSERT_TRUE(ventana.chkCerrar->isChecked());
     ventana.Command1->click();
     EXPECT_EQ(ventana.lblDL1->text(), QString::fromUtf8(caso.texto));
+    EXPECT_LE(ventana.lblDL1->fontMetrics().horizontalAdvance(ventana.lblDL1->text()),
+              ventana.lblDL1->width() - 4);
     EXPECT_EQ(prueba.ValorCatalogo(Catalogo::Principal, QLatin1String(caso.fecha)), "15/03/2024");
     const bool falla = caso.falla != Falla::Ninguna;
     EXPECT_EQ(ventana.Terminado(), !falla);
@@ -259,8 +262,22 @@ const CasoFin kFines[] = {
     {"OneNewTesvo", 1, Falla::Ninguna, "1 tesvo nuevo", "Ultimo_DL_Exitoso"},
     {"NothingNew", 0, Falla::Ninguna, "No hay tesvos nuevos", "Ultimo_DL_Inutil"},
     {"SiteDown", 2, Falla::ServidorParado, "Sin conexión con el sitio", "Ultimo_DL_Inutil"},
-    {"NothingCanBeStored", 2, Falla::Escritura, "No hay espacio en el disco para guardar los tesvos",
-     "Ultimo_DL_Inutil"},
+    {"NothingCanBeStored", 2, Falla::Falsa, "No hay espacio en el disco", "Ultimo_DL_Inutil",
+     platform::ResultadoDescarga::ErrorEscritura},
+    {"CertificateNotTrusted", 2, Falla::Falsa, "Certificado del sitio no confiable", "Ultimo_DL_Inutil",
+     platform::ResultadoDescarga::CertificadoNoConfiable},
+    {"CertificateExpired", 2, Falla::Falsa, "Certificado del sitio vencido", "Ultimo_DL_Inutil",
+     platform::ResultadoDescarga::CertificadoVencido},
+    {"CertificateOfAnotherHost", 2, Falla::Falsa, "Certificado de otro sitio", "Ultimo_DL_Inutil",
+     platform::ResultadoDescarga::CertificadoDeOtroSitio},
+    {"ProxyAsksForAPassword", 2, Falla::Falsa, "El proxy pide usuario y clave", "Ultimo_DL_Inutil",
+     platform::ResultadoDescarga::ProxyPideClave},
+    {"RedirectLoop", 2, Falla::Falsa, "Demasiadas redirecciones", "Ultimo_DL_Inutil",
+     platform::ResultadoDescarga::DemasiadasRedirecciones},
+    {"RedirectToAnotherProtocol", 2, Falla::Falsa, "Redirección a otro protocolo", "Ultimo_DL_Inutil",
+     platform::ResultadoDescarga::RedireccionNoWeb},
+    {"RedirectToHttp", 2, Falla::Falsa, "Redirección a HTTP rechazada", "Ultimo_DL_Inutil",
+     platform::ResultadoDescarga::RedireccionAHttp},
 };
 INSTANTIATE_TEST_SUITE_P(Ventana, FinDeCorrida, ::testing::ValuesIn(kFines),
                          [](const auto& info) { return std::string(info.param.nombre); });

@@ -173,6 +173,14 @@ const CasoCarga kCasos[] = {
      {},
      {{"DirectorioArchivos", "  /opt/KVTSS  "}},
      [](const RegistroOpciones& o) { EXPECT_EQ(o.DirectorioArchivos, "/opt/KVTSS"); }},
+    // Never the folder the program happens to be started from.
+    {"RelativeFilesFolderLiesInTheProgramsFolder",
+     {},
+     {{"DirectorioArchivos", "KVTSS/datos"}},
+     [](const RegistroOpciones& o) {
+         EXPECT_EQ(o.DirectorioArchivos,
+                   QDir::toNativeSeparators(CarpetaDelPrograma() + QStringLiteral("/KVTSS/datos")));
+     }},
     {"ValueOverTheReadLimitIsMissing",
      {{"FontName", QString(1025, QLatin1Char('x'))}},
      {{"FontName", "Tahoma"}},
