@@ -137,6 +137,10 @@ void Configurar(CURL* curl, const AjustesDescarga& a, bool cifrada)
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, cifrada ? "https" : "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_SHARE, Compartido());
+    // HTTP/1.1 over kept-alive connections, also where the server offers HTTP/2: a run asks for a few
+    // small files at a time, and over HTTP/2 this libcurl took twice as long for the same files
+    // against the same server (bench/descarga_nginx.sh).
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     // Pages come compressed when the server can (libcurl decodes them); the size limit counts the
     // decoded bytes as they are written.
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
