@@ -184,7 +184,6 @@ ResultadoDescarga FallaDeArchivo(unsigned long codigo)
         return ResultadoDescarga::NombreInvalido;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
     case ERROR_WRITE_PROTECT:
     case ERROR_ACCESS_DENIED:
     case ERROR_NOT_READY:
