@@ -32,8 +32,8 @@ bool TraerAlFrente(const QString& titulo);
 // Takes the lock of the files folder `carpeta` for the life of this process, so that two copies of
 // the downloader (also from different program files) never work in one files folder at the same time.
 // False only when another process holds it; true when this process holds it, and also when the folder
-// offers no lock to take (missing, read-only, or a link at the lock's name), since the work then fails
-// or goes on as it would without one.
+// offers no lock to take (missing, or no lock can be made in it), since the work then fails or goes on
+// as it would without one. Nothing is left in the folder once the process has ended.
 bool BloquearCarpetaArchivos(const QString& carpeta);
 
 // Puts the group back as a program starts: no title, no answer kept, no lock held (for tests).

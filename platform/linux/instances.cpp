@@ -429,23 +429,16 @@ void TerminarPrograma()
     std::_Exit(0);
 }
 
+// The lock is taken on the folder itself, so nothing is added to it and no name in it can be a planted
+// link; a copy that reaches the folder through a link locks the same folder.
 bool BloquearCarpetaArchivos(const QString& carpeta)
 {
     const QString ruta = RutaLocal(carpeta);
     if (estado.cerrojoArchivos.Valido() && estado.carpetaArchivos == ruta)
         return true;
     estado.cerrojoArchivos.Cerrar();
-    const Descriptor carpetaArchivos(
-        ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!carpetaArchivos.Valido())
-        return true;
-    // Readable by all, so that the other users of a shared files folder can take it in their turn.
-    Descriptor cerrojo(::openat(carpetaArchivos.fd(), "Halvex.lock",
-                                O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644));
-    struct stat datos
-    {
-    };
-    if (!cerrojo.Valido() || ::fstat(cerrojo.fd(), &datos) != 0 || !S_ISREG(datos.st_mode))
+    Descriptor cerrojo(::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!cerrojo.Valido())
         return true;
     if (::flock(cerrojo.fd(), LOCK_EX | LOCK_NB) != 0)
         return errno != EWOULDBLOCK;

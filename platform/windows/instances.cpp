@@ -159,10 +159,12 @@ bool BloquearCarpetaArchivos(const QString& carpeta)
     if (cerrojoArchivos != INVALID_HANDLE_VALUE)
         ::CloseHandle(cerrojoArchivos);
     cerrojoArchivos = INVALID_HANDLE_VALUE;
-    // Opened without sharing and held for the life of the process: a second opening fails until then.
-    // A link at the lock's name is opened as itself, never followed.
-    HANDLE cerrojo = ::CreateFileW(ruta.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS,
-                                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // A hidden file opened without sharing and held for the life of the process: a second opening fails
+    // until then, and Windows removes the file when the process ends, however it ends. A link at the
+    // lock's name is opened as itself, never followed.
+    HANDLE cerrojo = ::CreateFileW(
+        ruta.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (cerrojo == INVALID_HANDLE_VALUE)
         return ::GetLastError() != ERROR_SHARING_VIOLATION;
     cerrojoArchivos = cerrojo;

@@ -249,12 +249,13 @@ TEST_F(Guardia, ATitleIsHeldByOneCopyAndNeverThroughALink)
     EXPECT_FALSE(platform::TraerAlFrente(titulo));
 }
 
-// The files folder's lock: one holder at a time; a link at its name is never followed.
+// The files folder's lock: one holder at a time, also for a copy that reaches the folder through a
+// link; nothing is added to the folder.
 struct CasoCarpetaArchivos
 {
     const char* nombre;
-    bool otraLaTiene; // another process holds the lock
-    bool enlace;      // a link at the lock's name
+    bool otraLaTiene; // another copy holds the lock
+    bool enlace;      // this copy reaches the folder through a link
     bool toma;        // the answer
 };
 void PrintTo(const CasoCarpetaArchivos& caso, std::ostream* os)
@@ -271,36 +272,36 @@ TEST_P(CerrojoCarpetaArchivos, OneCopyWorksInAFilesFolder)
     const CasoCarpetaArchivos& caso = GetParam();
     const QString archivos = entorno.Raiz() + QStringLiteral("/KVTSS");
     ASSERT_TRUE(QDir().mkpath(archivos));
-    const QString cerrojo = archivos + QStringLiteral("/Halvex.lock");
-    const QString victima = entorno.Raiz() + QStringLiteral("/victima");
+    QString usada = archivos;
     if (caso.enlace) {
-        ASSERT_EQ(::symlink(Ruta(victima).constData(), Ruta(cerrojo).constData()), 0);
+        usada = entorno.Raiz() + QStringLiteral("/enlace");
+        ASSERT_EQ(::symlink(Ruta(archivos).constData(), Ruta(usada).constData()), 0);
     }
+    // Another copy: another open of the folder.
+    auto otraCopia = [&] { return ::open(Ruta(archivos).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); };
     int otra = -1;
     if (caso.otraLaTiene) {
-        otra = ::open(Ruta(cerrojo).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        otra = otraCopia();
         ASSERT_GE(otra, 0);
         ASSERT_EQ(::flock(otra, LOCK_EX | LOCK_NB), 0);
     }
-    EXPECT_EQ(platform::BloquearCarpetaArchivos(archivos), caso.toma);
-    EXPECT_FALSE(QFileInfo::exists(victima));
+    EXPECT_EQ(platform::BloquearCarpetaArchivos(usada), caso.toma);
     if (otra >= 0) {
         ::close(otra);
-        EXPECT_TRUE(platform::BloquearCarpetaArchivos(archivos));
+        EXPECT_TRUE(platform::BloquearCarpetaArchivos(usada));
     }
-    if (!caso.enlace) {
-        // Held now: nobody else can take it.
-        const int intento = ::open(Ruta(cerrojo).constData(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(intento, 0);
-        EXPECT_NE(::flock(intento, LOCK_EX | LOCK_NB), 0);
-        ::close(intento);
-    }
+    // Held now: no other copy can take it.
+    const int intento = otraCopia();
+    ASSERT_GE(intento, 0);
+    EXPECT_NE(::flock(intento, LOCK_EX | LOCK_NB), 0);
+    ::close(intento);
+    EXPECT_TRUE(Vacia(archivos));
 }
 
 const CasoCarpetaArchivos kCerrojos[] = {
     {"Free", false, false, true},
     {"HeldByAnotherCopy", true, false, false},
-    {"LinkAtItsNameIsNotFollowed", false, true, true},
+    {"HeldByAnotherCopyReachedThroughALink", true, true, false},
 };
 INSTANTIATE_TEST_SUITE_P(Instancias, CerrojoCarpetaArchivos, ::testing::ValuesIn(kCerrojos),
                          [](const auto& info) { return std::string(info.param.nombre); });
