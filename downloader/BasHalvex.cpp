@@ -179,6 +179,16 @@ bool Main(const QString& lineaComandos)
     if (!primero.isEmpty() && primero != QLatin1String("/n") && primero != QLatin1String("/c") &&
         primero != QLatin1String("/s"))
         return false;
+    // A run started by switch works in the files folder alone: a copy of the program at another path
+    // that works in the same folder is brought forward, as the guard does, and this one ends.
+    static const QStringList corridas{QStringLiteral("/a"), QStringLiteral("/t"), QStringLiteral("/n"),
+                                      QStringLiteral("/i"), QStringLiteral("/r")};
+    if ((primero == QLatin1String("/s") || primero == QLatin1String("/c")) &&
+        corridas.contains(C.mid(3, 2)) && !platform::BloquearCarpetaArchivos(Opciones.DirectorioArchivos)) {
+        if (platform::OtraCopiaConTitulo(kTituloDescargador))
+            platform::TraerAlFrente(kTituloDescargador);
+        platform::TerminarPrograma();
+    }
     if (primero == QLatin1String("/s"))
         return Empezar_Corrida_Oculta(C.mid(3, 2));
     // The window, when this program has one; without it there is nothing to show and the program ends.

@@ -5,9 +5,12 @@
 void Evitar_Otra_Instancia()
 {
     const QString titulo = platform::TituloPrograma();
-    // Retitle first, so that the search cannot find this copy itself.
-    platform::PonerTituloPrograma(QStringLiteral("unwanted instance"));
-    if (!platform::TraerAlFrente(titulo))
+    // The search leaves out this copy's own title, which it keeps until the search has ended: a copy
+    // that starts at the same moment then still finds it.
+    if (!platform::OtraCopiaConTitulo(titulo)) {
+        platform::PonerTituloPrograma(QStringLiteral("unwanted instance"));
         return;
+    }
+    platform::TraerAlFrente(titulo);
     platform::TerminarPrograma();
 }

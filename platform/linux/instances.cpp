@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdlib>
@@ -22,40 +24,134 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
-QString tituloActual;
-void (*accionAlFrente)() = nullptr;
-
 const QByteArray kPedidoAlFrente = "al-frente\n";
+// How long a starting copy waits for another copy of its program file to finish deciding its start.
+constexpr int kMsEsperaArranque = 5000;
+// How long a request to come forward waits for the copy that holds the title to listen.
+constexpr int kMsEsperaEscucha = 2000;
 
-QString CarpetaEjecucion()
+// An open descriptor, closed when the object goes.
+class Descriptor
 {
-    QString carpeta = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (carpeta.isEmpty() || !QFileInfo(carpeta).isDir())
-        carpeta = QDir::tempPath();
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { Cerrar(); }
+    Descriptor(Descriptor&& otro) noexcept : fd_(std::exchange(otro.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& otro) noexcept
+    {
+        if (this != &otro) {
+            Cerrar();
+            fd_ = std::exchange(otro.fd_, -1);
+        }
+        return *this;
+    }
+    int fd() const { return fd_; }
+    bool Valido() const { return fd_ >= 0; }
+    void Cerrar()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// ---- The runtime folder ----
+// The locks and sockets of this user's copies live in a folder that no other user can write into, so
+// that nobody else can hold a title, plant a link or take a lock in this user's place. Every file in it
+// is opened through the folder's descriptor without following a link.
+
+// The folder `ruta` when it is a real folder (not a link) owned by this user that nobody else can write
+// into; a folder made here (`crear`) must have exactly mode 0700.
+Descriptor AbrirCarpetaPropia(const QByteArray& ruta, bool crear)
+{
+    if (!ruta.startsWith('/'))
+        return {};
+    if (crear && ::mkdir(ruta.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    Descriptor carpeta(::open(ruta.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat datos
+    {
+    };
+    if (!carpeta.Valido() || ::fstat(carpeta.fd(), &datos) != 0)
+        return {};
+    const mode_t permisos = datos.st_mode & 0777;
+    const bool privada = crear ? permisos == 0700 : (permisos & 022) == 0;
+    if (!S_ISDIR(datos.st_mode) || datos.st_uid != ::geteuid() || !privada)
+        return {};
     return carpeta;
 }
 
-QString Huella(const QString& texto)
+// $XDG_RUNTIME_DIR when it is this user's own; otherwise a folder made for this user in the temporary
+// folder ("abisora-" and the user's number); when someone else made that one, a folder in the user's
+// cache. Without any of them the result is not valid, and the guard then does nothing: titles are not
+// held and no other copy is seen, so this copy runs as if it were alone rather than trust a folder that
+// someone else could write into.
+Descriptor CarpetaEjecucion()
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
+    Descriptor carpeta =
+        AbrirCarpetaPropia(QFile::encodeName(qEnvironmentVariable("XDG_RUNTIME_DIR")), false);
+    if (carpeta.Valido())
+        return carpeta;
+    const QByteArray usuario = QByteArray::number(::geteuid());
+    carpeta = AbrirCarpetaPropia(QFile::encodeName(QDir::tempPath()) + "/abisora-" + usuario, true);
+    if (carpeta.Valido())
+        return carpeta;
+    const QByteArray cache = QFile::encodeName(QDir::homePath()) + "/.cache";
+    ::mkdir(cache.constData(), 0700);
+    return AbrirCarpetaPropia(cache + "/abisora", true);
 }
 
-// Each running copy listens on a local socket named after its title: the title is the only key.
-QString NombreSocket(const QString& titulo)
+// A regular file of the folder, opened without following a link (and without waiting on a pipe).
+Descriptor AbrirEnCarpeta(const Descriptor& carpeta, const QByteArray& nombre, bool crear)
 {
-    return CarpetaEjecucion() + QStringLiteral("/abisora-titulo-") + Huella(titulo);
+    const int modo = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (crear ? O_CREAT : 0);
+    Descriptor archivo(::openat(carpeta.fd(), nombre.constData(), modo, 0600));
+    struct stat datos
+    {
+    };
+    if (!archivo.Valido() || ::fstat(archivo.fd(), &datos) != 0 || !S_ISREG(datos.st_mode))
+        return {};
+    return archivo;
 }
 
-// The socket's address; false when the path does not fit in one.
-bool Direccion(const QString& nombre, sockaddr_un& direccion)
+QByteArray Huella(const QString& texto)
 {
-    const QByteArray ruta = QFile::encodeName(nombre);
+    return QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha1).toHex().left(20);
+}
+
+// Each title has a lock file, held by the copy that holds the title, and a socket on which only that
+// copy listens: the title is the only key.
+QByteArray NombreTitulo(const QString& titulo)
+{
+    return "abisora-titulo-" + Huella(titulo);
+}
+
+// Every copy of a program file holds a shared lock on this file for its life.
+QByteArray NombrePrograma()
+{
+    return "abisora-programa-" + Huella(ArchivoPrograma()) + ".lock";
+}
+
+// Held by the copy of a program file that is deciding its start.
+QByteArray NombreArranque()
+{
+    return "abisora-arranque-" + Huella(ArchivoPrograma()) + ".lock";
+}
+
+// The address of the socket `nombre` of the folder, reached through the folder's descriptor.
+bool Direccion(const Descriptor& carpeta, const QByteArray& nombre, sockaddr_un& direccion)
+{
+    const QByteArray ruta = "/proc/self/fd/" + QByteArray::number(carpeta.fd()) + '/' + nombre;
     direccion = {};
     direccion.sun_family = AF_UNIX;
     if (ruta.size() >= static_cast<qsizetype>(sizeof direccion.sun_path))
@@ -64,29 +160,32 @@ bool Direccion(const QString& nombre, sockaddr_un& direccion)
     return true;
 }
 
-// A socket connected to the copy listening under `nombre`, or -1.
-int Conectar(const QString& nombre)
+// True when some open file (of any process, this one included) holds the lock of the title.
+bool TituloTomado(const Descriptor& carpeta, const QString& titulo)
 {
-    sockaddr_un direccion;
-    if (!Direccion(nombre, direccion))
-        return -1;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&direccion), sizeof direccion) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    const Descriptor cerrojo = AbrirEnCarpeta(carpeta, NombreTitulo(titulo) + ".lock", false);
+    if (!cerrojo.Valido())
+        return false;
+    struct flock consulta
+    {
+    };
+    consulta.l_type = F_WRLCK;
+    consulta.l_whence = SEEK_SET;
+    // Only asks: a copy taking the title at this moment is not disturbed.
+    return ::fcntl(cerrojo.fd(), F_OFD_GETLK, &consulta) == 0 && consulta.l_type != F_UNLCK;
 }
 
-bool HayCopiaEscuchando(const QString& nombre)
+// A socket connected to the copy listening under the title, or an invalid one.
+Descriptor Conectar(const Descriptor& carpeta, const QString& titulo)
 {
-    const int fd = Conectar(nombre);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    sockaddr_un direccion;
+    if (!Direccion(carpeta, NombreTitulo(titulo), direccion))
+        return {};
+    Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket.Valido() ||
+        ::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&direccion), sizeof direccion) != 0)
+        return {};
+    return socket;
 }
 
 // Waits up to `ms` for `fd` to become readable (or closed by the other side).
@@ -100,6 +199,8 @@ bool EsperarLectura(int fd, int ms)
     return r > 0;
 }
 
+void (*accionAlFrente)() = nullptr;
+
 // A request from another copy: only copies of the same user are heard. The request is read and
 // answered by closing the connection.
 void Atender_Pedido(int cliente)
@@ -107,7 +208,7 @@ void Atender_Pedido(int cliente)
     ucred credenciales{};
     socklen_t largo = sizeof credenciales;
     const bool mismoUsuario = ::getsockopt(cliente, SOL_SOCKET, SO_PEERCRED, &credenciales, &largo) == 0 &&
-                              credenciales.uid == ::getuid();
+                              credenciales.uid == ::geteuid();
     QByteArray pedido;
     char bloque[64];
     while (mismoUsuario && pedido.size() < kPedidoAlFrente.size() && EsperarLectura(cliente, 1000)) {
@@ -121,50 +222,108 @@ void Atender_Pedido(int cliente)
         accionAlFrente();
 }
 
-// The listening socket of this copy's title; closing it frees the title for another copy.
-class ServidorTitulo
+// The title this copy holds: its lock, and the socket on which it listens.
+class TituloPropio
 {
 public:
-    ServidorTitulo(int fd, const QString& nombre)
-        : fd_(fd), nombre_(QFile::encodeName(nombre)), aviso_(fd, QSocketNotifier::Read)
+    TituloPropio(Descriptor carpeta, Descriptor cerrojo, Descriptor socket, QByteArray nombre)
+        : carpeta_(std::move(carpeta)), cerrojo_(std::move(cerrojo)), socket_(std::move(socket)),
+          nombre_(std::move(nombre)), aviso_(socket_.fd(), QSocketNotifier::Read)
     {
         QObject::connect(&aviso_, &QSocketNotifier::activated, [this] {
-            const int cliente = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int cliente = ::accept4(socket_.fd(), nullptr, nullptr, SOCK_CLOEXEC);
             if (cliente >= 0)
                 Atender_Pedido(cliente);
         });
     }
-    ~ServidorTitulo()
+    // The socket goes before the lock, so that the next holder's socket is never removed.
+    ~TituloPropio()
     {
         aviso_.setEnabled(false);
-        ::close(fd_);
-        ::unlink(nombre_.constData());
+        ::unlinkat(carpeta_.fd(), nombre_.constData(), 0);
+        socket_.Cerrar();
+        cerrojo_.Cerrar();
     }
 
 private:
-    int fd_;
+    Descriptor carpeta_;
+    Descriptor cerrojo_;
+    Descriptor socket_;
     QByteArray nombre_;
     QSocketNotifier aviso_;
 };
 
-std::unique_ptr<ServidorTitulo> servidorTitulo;
-
-// Listens under `nombre`, readable and writable by this user only.
-std::unique_ptr<ServidorTitulo> Escuchar(const QString& nombre)
+// Takes the title when no live copy holds it, and listens under it; null otherwise. The socket of a
+// copy that died holding the title is replaced.
+std::unique_ptr<TituloPropio> Tomar_Titulo(const QString& titulo)
 {
+    Descriptor carpeta = CarpetaEjecucion();
+    if (!carpeta.Valido())
+        return nullptr;
+    const QByteArray nombre = NombreTitulo(titulo);
+    Descriptor cerrojo = AbrirEnCarpeta(carpeta, nombre + ".lock", true);
+    struct flock toma
+    {
+    };
+    toma.l_type = F_WRLCK;
+    toma.l_whence = SEEK_SET;
+    if (!cerrojo.Valido() || ::fcntl(cerrojo.fd(), F_OFD_SETLK, &toma) != 0)
+        return nullptr;
     sockaddr_un direccion;
-    if (!Direccion(nombre, direccion))
+    Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!socket.Valido() || !Direccion(carpeta, nombre, direccion))
         return nullptr;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
+    ::unlinkat(carpeta.fd(), nombre.constData(), 0);
+    if (::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&direccion), sizeof direccion) != 0 ||
+        ::listen(socket.fd(), 8) != 0)
         return nullptr;
-    ::unlink(direccion.sun_path);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&direccion), sizeof direccion) != 0 ||
-        ::chmod(direccion.sun_path, 0600) != 0 || ::listen(fd, 8) != 0) {
-        ::close(fd);
-        return nullptr;
+    return std::make_unique<TituloPropio>(std::move(carpeta), std::move(cerrojo), std::move(socket), nombre);
+}
+
+// What this copy holds. A copy's start-up runs from its first title to the answer of the guard: while
+// it runs, this copy holds the start-up lock of its program file, so two copies of one program file
+// never decide at the same time (otherwise each could see the other and neither find the other's title,
+// and both would go on).
+struct EstadoInstancias
+{
+    QString titulo;
+    std::unique_ptr<TituloPropio> tituloPropio;
+    std::optional<bool> otraCopia;
+    Descriptor cerrojoPrograma;
+    bool arranqueEmpezado = false;
+    Descriptor arranque;
+    QString carpetaArchivos;
+    Descriptor cerrojoArchivos;
+};
+
+EstadoInstancias estado;
+
+// Waits for the start-up lock; after kMsEsperaArranque (a copy that hangs in its start) this copy
+// decides without it.
+void Empezar_Arranque()
+{
+    estado.arranqueEmpezado = true;
+    const Descriptor carpeta = CarpetaEjecucion();
+    if (!carpeta.Valido())
+        return;
+    Descriptor arranque = AbrirEnCarpeta(carpeta, NombreArranque(), true);
+    if (!arranque.Valido())
+        return;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (::flock(arranque.fd(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK || reloj.elapsed() > kMsEsperaArranque)
+            return;
+        QThread::msleep(2);
     }
-    return std::make_unique<ServidorTitulo>(fd, nombre);
+    estado.arranque = std::move(arranque);
+    // A start-up that calls no guard ends at the latest when the program waits for events.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { estado.arranque.Cerrar(); });
+}
+
+void Terminar_Arranque()
+{
+    estado.arranque.Cerrar();
 }
 
 } // namespace
@@ -176,64 +335,122 @@ void FijarAccionAlFrente(void (*accion)())
 
 void PonerTituloPrograma(const QString& titulo)
 {
-    tituloActual = titulo;
-    servidorTitulo.reset();
+    estado.tituloPropio.reset();
+    estado.titulo = titulo;
     if (!QCoreApplication::instance())
         return;
-    const QString nombre = NombreSocket(titulo);
-    // A live copy with this title keeps it (listening would take its socket away); a socket left
-    // behind by a copy that died is replaced.
-    if (HayCopiaEscuchando(nombre))
-        return;
-    servidorTitulo = Escuchar(nombre);
+    const bool primero = !estado.arranqueEmpezado && !estado.otraCopia;
+    if (primero)
+        Empezar_Arranque();
+    // A live copy with this title keeps it.
+    estado.tituloPropio = Tomar_Titulo(titulo);
+    // A later title (the guard's, when it found no other copy) ends the start-up.
+    if (!primero)
+        Terminar_Arranque();
 }
 
 QString TituloPrograma()
 {
-    return tituloActual;
+    return estado.titulo;
 }
 
-// Answered once per run, like the platform's previous-instance flag: the first call takes a lock
-// on a file named after the program file and holds it for the life of this copy. The kernel drops
-// the lock when the process ends, however it ends.
+// Answered once per run, like the platform's previous-instance flag. Every copy holds a shared lock on
+// a file named after its program file for its whole life, and asks whether another process holds one:
+// two copies that start together both see each other. The kernel drops the lock when the process ends,
+// however it ends.
 bool OtraCopiaEnEjecucion()
 {
-    static std::optional<bool> respuesta;
-    if (respuesta)
-        return *respuesta;
-    const QByteArray ruta = QFile::encodeName(CarpetaEjecucion() + QStringLiteral("/abisora-programa-") +
-                                              Huella(ArchivoPrograma()) + QStringLiteral(".lock"));
-    const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        respuesta = false;
+    if (!estado.otraCopia) {
+        bool otra = false;
+        const Descriptor carpeta = CarpetaEjecucion();
+        Descriptor archivo =
+            carpeta.Valido() ? AbrirEnCarpeta(carpeta, NombrePrograma(), true) : Descriptor{};
+        struct flock compartido
+        {
+        };
+        compartido.l_type = F_RDLCK;
+        compartido.l_whence = SEEK_SET;
+        if (archivo.Valido() && ::fcntl(archivo.fd(), F_SETLK, &compartido) == 0) {
+            // The locks of this process are not reported: only another copy's.
+            struct flock consulta
+            {
+            };
+            consulta.l_type = F_WRLCK;
+            consulta.l_whence = SEEK_SET;
+            otra = ::fcntl(archivo.fd(), F_GETLK, &consulta) == 0 && consulta.l_type != F_UNLCK;
+            estado.cerrojoPrograma = std::move(archivo);
+        }
+        estado.otraCopia = otra;
+    }
+    // Alone, this copy goes on with its title: its start-up is decided.
+    if (!*estado.otraCopia)
+        Terminar_Arranque();
+    return *estado.otraCopia;
+}
+
+bool OtraCopiaConTitulo(const QString& titulo)
+{
+    if (estado.tituloPropio && titulo == estado.titulo)
         return false;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        respuesta = false; // the descriptor stays open, holding the lock
-    } else {
-        respuesta = errno == EWOULDBLOCK;
-        ::close(fd);
-    }
-    return *respuesta;
+    const Descriptor carpeta = CarpetaEjecucion();
+    return carpeta.Valido() && TituloTomado(carpeta, titulo);
 }
 
 bool TraerAlFrente(const QString& titulo)
 {
-    const int fd = Conectar(NombreSocket(titulo));
-    if (fd < 0)
+    const Descriptor carpeta = CarpetaEjecucion();
+    if (!carpeta.Valido())
         return false;
-    (void)!::send(fd, kPedidoAlFrente.constData(), static_cast<size_t>(kPedidoAlFrente.size()), MSG_NOSIGNAL);
+    QElapsedTimer reloj;
+    reloj.start();
+    Descriptor socket;
+    // The copy that holds the title may not listen yet: it took the lock a moment ago.
+    while (!(socket = Conectar(carpeta, titulo)).Valido()) {
+        if (!TituloTomado(carpeta, titulo))
+            return false;
+        if (reloj.elapsed() > kMsEsperaEscucha)
+            return true; // held, but not answering: found all the same
+        QThread::msleep(10);
+    }
+    (void)!::send(socket.fd(), kPedidoAlFrente.constData(), static_cast<size_t>(kPedidoAlFrente.size()),
+                  MSG_NOSIGNAL);
     // The copy closes the connection once it has acted on the request.
     char resto[16];
-    while (EsperarLectura(fd, 1000) && ::read(fd, resto, sizeof resto) > 0) {
+    while (EsperarLectura(socket.fd(), 1000) && ::read(socket.fd(), resto, sizeof resto) > 0) {
     }
-    ::close(fd);
     return true;
 }
 
 void TerminarPrograma()
 {
+    // This copy stops counting as a running one before the next copy may decide its start.
+    estado.cerrojoPrograma.Cerrar();
+    Terminar_Arranque();
     std::_Exit(0);
+}
+
+// The lock is taken on the folder itself, so nothing is added to it and no name in it can be a planted
+// link; a copy that reaches the folder through a link locks the same folder.
+bool BloquearCarpetaArchivos(const QString& carpeta)
+{
+    const QString ruta = RutaLocal(carpeta);
+    if (estado.cerrojoArchivos.Valido() && estado.carpetaArchivos == ruta)
+        return true;
+    estado.cerrojoArchivos.Cerrar();
+    Descriptor cerrojo(::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!cerrojo.Valido())
+        return true;
+    if (::flock(cerrojo.fd(), LOCK_EX | LOCK_NB) != 0)
+        return errno != EWOULDBLOCK;
+    estado.cerrojoArchivos = std::move(cerrojo);
+    estado.carpetaArchivos = ruta;
+    return true;
+}
+
+void Reiniciar_Instancias()
+{
+    estado.tituloPropio.reset();
+    estado = EstadoInstancias{};
 }
 
 } // namespace platform

@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -20,6 +22,8 @@ constexpr char kClaseTitulo[] = "AbisoraTituloPrograma";
 
 QString tituloActual;
 HWND ventanaTitulo = nullptr;
+HANDLE cerrojoArchivos = INVALID_HANDLE_VALUE;
+std::wstring rutaCerrojoArchivos;
 
 LRESULT CALLBACK ProcedimientoTitulo(HWND ventana, UINT mensaje, WPARAM w, LPARAM l)
 {
@@ -103,10 +107,35 @@ bool OtraCopiaEnEjecucion()
     return *respuesta;
 }
 
+namespace {
+
+// A title window of another process whose title is `titulo`; null when there is none.
+HWND VentanaDeOtraCopia(const QString& titulo)
+{
+    const QByteArray ansi = titulo.toLocal8Bit();
+    HWND ventana = nullptr;
+    while ((ventana = ::FindWindowExA(nullptr, ventana, kClaseTitulo, ansi.constData()))) {
+        DWORD proceso = 0;
+        ::GetWindowThreadProcessId(ventana, &proceso);
+        if (proceso != ::GetCurrentProcessId())
+            return ventana;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool OtraCopiaConTitulo(const QString& titulo)
+{
+    return VentanaDeOtraCopia(titulo) != nullptr;
+}
+
 bool TraerAlFrente(const QString& titulo)
 {
     const QByteArray ansi = titulo.toLocal8Bit();
-    HWND ventana = ::FindWindowA(kClaseTitulo, ansi.constData());
+    HWND ventana = VentanaDeOtraCopia(titulo);
+    if (!ventana)
+        ventana = ::FindWindowA(kClaseTitulo, ansi.constData());
     if (!ventana)
         return false;
     Busqueda busqueda;
@@ -119,6 +148,40 @@ bool TraerAlFrente(const QString& titulo)
 void TerminarPrograma()
 {
     std::_Exit(0);
+}
+
+bool BloquearCarpetaArchivos(const QString& carpeta)
+{
+    const std::wstring ruta =
+        QDir::toNativeSeparators(RutaLocal(carpeta) + QStringLiteral("/Halvex.lock")).toStdWString();
+    if (cerrojoArchivos != INVALID_HANDLE_VALUE && ruta == rutaCerrojoArchivos)
+        return true;
+    if (cerrojoArchivos != INVALID_HANDLE_VALUE)
+        ::CloseHandle(cerrojoArchivos);
+    cerrojoArchivos = INVALID_HANDLE_VALUE;
+    // A hidden file opened without sharing and held for the life of the process: a second opening fails
+    // until then, and Windows removes the file when the process ends, however it ends. A link at the
+    // lock's name is opened as itself, never followed.
+    HANDLE cerrojo = ::CreateFileW(
+        ruta.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (cerrojo == INVALID_HANDLE_VALUE)
+        return ::GetLastError() != ERROR_SHARING_VIOLATION;
+    cerrojoArchivos = cerrojo;
+    rutaCerrojoArchivos = ruta;
+    return true;
+}
+
+void Reiniciar_Instancias()
+{
+    if (ventanaTitulo)
+        ::DestroyWindow(ventanaTitulo);
+    ventanaTitulo = nullptr;
+    tituloActual.clear();
+    if (cerrojoArchivos != INVALID_HANDLE_VALUE)
+        ::CloseHandle(cerrojoArchivos);
+    cerrojoArchivos = INVALID_HANDLE_VALUE;
+    rutaCerrojoArchivos.clear();
 }
 
 } // namespace platform

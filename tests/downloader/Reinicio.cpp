@@ -4,6 +4,7 @@
 #include "downloader/CheckInternetConnectionModule.h"
 #include "downloader/Corridas.h"
 #include "downloader/Cosecha.h"
+#include "platform/instances.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ const ReinicioDeModulos reinicio([] {
     Reiniciar_Conexion();
     Reiniciar_Corridas();
     Reiniciar_Cosecha();
+    platform::Reiniciar_Instancias();
 });
 
 } // namespace

@@ -23,6 +23,9 @@ namespace {
 TEST(Guardia, DISABLED_SegundaCopia)
 {
     std::printf("otra=%d\n", platform::OtraCopiaEnEjecucion() ? 1 : 0);
+    if (qEnvironmentVariableIsSet("ABISORA_CARPETA_COPIA"))
+        std::printf("carpeta=%d\n",
+                    platform::BloquearCarpetaArchivos(qEnvironmentVariable("ABISORA_CARPETA_COPIA")) ? 1 : 0);
     platform::PonerTituloPrograma(qEnvironmentVariable("ABISORA_TITULO_COPIA"));
     QWidget ventana;
     ventana.setWindowTitle(QStringLiteral("Segunda copia"));
@@ -37,10 +40,12 @@ TEST(Guardia, DISABLED_SegundaCopia)
 class Copia
 {
 public:
-    Copia(const QString& programa, const QString& titulo)
+    Copia(const QString& programa, const QString& titulo, const QString& carpeta = {})
     {
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(QStringLiteral("ABISORA_TITULO_COPIA"), titulo);
+        if (!carpeta.isEmpty())
+            entorno.insert(QStringLiteral("ABISORA_CARPETA_COPIA"), carpeta);
         proceso_.setProcessEnvironment(entorno);
         proceso_.start(programa, {QStringLiteral("--gtest_filter=Guardia.DISABLED_SegundaCopia"),
                                   QStringLiteral("--gtest_also_run_disabled_tests")});
@@ -55,6 +60,7 @@ public:
     ~Copia() { Terminar(); }
     bool Lista() const { return salida_.contains("listo"); }
     bool VioOtra() const { return salida_.contains("otra=1"); }
+    bool TomoLaCarpeta() const { return salida_.contains("carpeta=1"); }
     // Ends it as a crash would: nothing runs in it any more.
     void Terminar()
     {
@@ -93,6 +99,27 @@ TEST(Guardia, SecondCopyOfTheSameFileIsSeenAndFoundByItsTitle)
     Copia distinta(otro, titulo);
     ASSERT_TRUE(distinta.Lista());
     EXPECT_FALSE(distinta.VioOtra());
+}
+
+// A files folder is worked in by one copy at a time, whatever its program file: a copy at another path
+// cannot take the folder this process holds, and takes another folder.
+TEST(Guardia, AFilesFolderIsLockedForOneCopy)
+{
+    const QTemporaryDir carpeta;
+    const QTemporaryDir otraCarpeta;
+    ASSERT_TRUE(platform::BloquearCarpetaArchivos(carpeta.path()));
+    const QString otro = otraCarpeta.path() + QStringLiteral("/otro_programa.exe");
+    ASSERT_TRUE(QFile::copy(platform::ArchivoPrograma(), otro));
+    const QString titulo = QStringLiteral("Abisora carpeta %1").arg(QCoreApplication::applicationPid());
+    {
+        Copia copia(otro, titulo, carpeta.path());
+        ASSERT_TRUE(copia.Lista());
+        EXPECT_FALSE(copia.TomoLaCarpeta());
+    }
+    Copia copia(otro, titulo, otraCarpeta.path());
+    ASSERT_TRUE(copia.Lista());
+    EXPECT_TRUE(copia.TomoLaCarpeta());
+    platform::Reiniciar_Instancias();
 }
 
 } // namespace
