@@ -166,12 +166,21 @@ raiz_vigente() {
         [ -z "$(find "$DIR/raiz.sello" -mtime +"$DIAS_RAIZ")" ]
 }
 
+# What a run that was killed (and so could not unmount) left mounted inside the root, deepest first.
+desmontar_restos() {
+    local raiz_real punto
+    raiz_real=$(readlink -f "$RAIZ")
+    awk -v raiz="$raiz_real/" 'index($2, raiz) == 1 { print $2 }' /proc/mounts | sort -r |
+        while read -r punto; do
+            decir "unmounting $punto, left by an interrupted run"
+            umount "$punto" 2>/dev/null || umount -l "$punto"
+        done
+}
+
 borrar_raiz() {
-    # Never through a mount that a stopped run left behind.
-    if grep -q " $(readlink -f "$RAIZ" 2>/dev/null || echo "$RAIZ")/" /proc/mounts; then
-        fallar "$RAIZ still has file systems mounted from an interrupted run; unmount them first"
-    fi
-    rm -rf "$RAIZ" "$DIR/raiz.sello"
+    # Never through a mount: rm stays on the root's own file system.
+    desmontar_restos
+    rm -rf --one-file-system "$RAIZ" "$DIR/raiz.sello"
 }
 
 hacer_tarball_base() {
@@ -259,6 +268,7 @@ main() {
     trap al_salir EXIT
     trap 'exit 130' INT TERM
 
+    desmontar_restos
     espejos_de_apt
     decir "Debian 13 from $ESPEJO${ESPEJO_SEGURIDAD:+ (security: $ESPEJO_SEGURIDAD)}"
     if raiz_vigente; then
