@@ -321,7 +321,8 @@ void Dar_Lugar_Al_Texto(const QList<QWidget*>& controles)
                 otra.top() <= caja.bottom() && otra.bottom() >= caja.top())
                 derecha = std::min(derecha, otra.left() - 1);
         }
-        boton->resize(std::clamp(caja.width() + falta, caja.width(), derecha - caja.left() + 1), caja.height());
+        boton->resize(std::clamp(caja.width() + falta, caja.width(), derecha - caja.left() + 1),
+                      caja.height());
     }
 }
 
@@ -721,6 +722,11 @@ void frmSsetup::Cargar_Lista_Tesvos()
     QCoreApplication::processEvents();
 
     const qint16 encontrados = Leer_Lista_Catalogo();
+    // A catalogue that lists no tesvo (a run that found none, or a damaged one) leaves the user as
+    // empty-handed as no catalogue at all: the dialog says how to get tesvos, and "&Aceptar" keeps the
+    // chosen tesvo, as it does without a catalogue.
+    if (encontrados == 0)
+        NoHayTesvos = true;
     const double mitad = shpDL1Bgnd->width() / 2.0;
     shpDL1Fgnd->resize(static_cast<int>(mitad), shpDL1Fgnd->height());
     if (NoHayTesvos) {

@@ -6,9 +6,12 @@
 #include "shared/Numeros.h"
 
 #include <QDir>
-#include <QStorageInfo>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <system_error>
 
 RegistroOpciones Opciones;
 
@@ -29,10 +32,17 @@ const QString kSinEspacio = QStringLiteral("DL_SinEspacio");
 // Free space grows "enough" to try again once it holds at least this much more than at the failure.
 constexpr qint64 kEspacioNuevoMinimo = 1024 * 1024;
 
+// The free space for this user on the folder's disk, or -1 when it cannot be read (a missing folder, a
+// disk that is gone). Asked of the file system itself: the table of mounted disks does not cover a root
+// that is not a mount point (a chroot, some containers).
 qint64 Espacio_Libre(const QString& carpeta)
 {
-    const QStorageInfo disco(platform::RutaLocal(carpeta));
-    return disco.isValid() ? disco.bytesAvailable() : -1;
+    std::error_code error;
+    const std::filesystem::space_info disco =
+        std::filesystem::space(std::filesystem::path(platform::RutaLocal(carpeta).toStdU16String()), error);
+    if (error || disco.available == static_cast<std::uintmax_t>(-1))
+        return -1;
+    return static_cast<qint64>(std::min<std::uintmax_t>(disco.available, std::numeric_limits<qint64>::max()));
 }
 
 } // namespace
@@ -61,7 +71,9 @@ bool Falta_De_Espacio_Vigente(const QString& carpetaArchivos)
         return false;
     bool numero = false;
     const qint64 libreEntonces = partes[1].toLongLong(&numero);
-    return numero && Espacio_Libre(carpetaArchivos) < libreEntonces + kEspacioNuevoMinimo;
+    // Free space that cannot be read now is unknown, not a full disk: the memo does not hold then.
+    const qint64 libre = Espacio_Libre(carpetaArchivos);
+    return numero && libre >= 0 && libre - kEspacioNuevoMinimo < libreEntonces;
 }
 
 int Puerto_Proxy(double numero)

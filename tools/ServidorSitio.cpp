@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
+#include <utility>
 
 struct EstadoDetencion
 {
@@ -29,15 +31,22 @@ struct RespuestaSitio
 
 namespace {
 
+// What the library's task queue returns on taking a task: nothing in older versions, whether it took
+// the task in newer ones. The queue below returns what the library's own pool returns, so it builds
+// against both.
+using RetornoEncolar = decltype(std::declval<httplib::TaskQueue&>().enqueue(std::function<void()>()));
+static_assert(std::is_same_v<RetornoEncolar, decltype(std::declval<httplib::ThreadPool&>().enqueue(
+                                                 std::function<void()>()))>);
+
 // Each accepted connection becomes one task; counting the tasks counts the connections.
 class ColaContada : public httplib::TaskQueue
 {
 public:
     explicit ColaContada(std::shared_ptr<EstadoDetencion> estado) : estado_(std::move(estado)), hilos_(8) {}
-    void enqueue(std::function<void()> tarea) override
+    RetornoEncolar enqueue(std::function<void()> tarea) override
     {
         ++estado_->conexiones;
-        hilos_.enqueue(std::move(tarea));
+        return hilos_.enqueue(std::move(tarea));
     }
     void shutdown() override { hilos_.shutdown(); }
 

@@ -4,6 +4,7 @@
 #include "Instalacion.h"
 
 #include "common/ServidorX.h"
+#include "downloader/Corridas.h"
 #include "shared/Opciones.h"
 
 #include <QDir>
@@ -12,7 +13,10 @@
 #include <QProcess>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,7 +86,9 @@ TEST_F(Paquete, IsNamedAfterItsVersionAndDependsOnWhatItsProgramsLink)
     EXPECT_EQ(Campo("Package"), "abisora");
     // dpkg-shlibdeps names the libraries' packages with their versions.
     const QString depende = Campo("Depends");
-    for (const char* paquete : {"libc6 (>=", "libqt6widgets6", "libcurl4", "libsdl2"})
+    // The faces the texts are laid out for come with it.
+    for (const char* paquete :
+         {"libc6 (>=", "libqt6widgets6", "libcurl4", "libsdl2", "fonts-comic-neue", "fonts-liberation"})
         EXPECT_TRUE(depende.contains(QLatin1String(paquete))) << paquete << " in " << depende.toStdString();
     EXPECT_EQ(Campo("Recommends"), "xdg-utils");
 }
@@ -307,21 +313,77 @@ TEST(Uso, EveryProgramPrintsItsUsageAndStartsNothing)
     }
 }
 
-// The manual pages render without a warning, in the sections where xscreensaver and man look.
-TEST_F(Paquete, ManualPagesRenderCleanly)
+// The sections of a rendered manual page, by heading, with their text.
+std::vector<std::pair<QString, QString>> Secciones(const QString& pagina)
 {
-    for (const char* pagina : {"usr/share/man/man6/abisora.6.gz", "usr/share/man/man1/halvex.1.gz"}) {
+    std::vector<std::pair<QString, QString>> secciones;
+    QStringList lineas = pagina.split('\n');
+    // The header and footer lines are not sections.
+    while (!lineas.isEmpty() && lineas.last().trimmed().isEmpty())
+        lineas.removeLast();
+    for (qsizetype i = 1; i + 1 < lineas.size(); ++i) {
+        if (!lineas[i].isEmpty() && !lineas[i].front().isSpace())
+            secciones.emplace_back(lineas[i], QString());
+        else if (!secciones.empty())
+            secciones.back().second += lineas[i] + '\n';
+    }
+    return secciones;
+}
+
+struct PaginaManual
+{
+    const char* ruta;
+    // Every heading, in order: Spanish, as all the package's text.
+    QStringList encabezados;
+    // A section of this page's own, and what it must hold (each a pattern of one line).
+    const char* propia;
+    QStringList renglones;
+};
+
+// The manual pages render without a warning, in the sections where xscreensaver and man look, in
+// Spanish throughout: the show's keys in abisora(6), the hidden run's exit statuses in halvex(1).
+TEST_F(Paquete, ManualPagesRenderCleanlyInSpanish)
+{
+    const QStringList comunes = {"NOMBRE", "SINOPSIS", "DESCRIPCIÓN", "OPCIONES"};
+    const QStringList finales = {"ARCHIVOS", "VÉASE TAMBIÉN", "AUTOR"};
+    const auto Estado = [](FinCorrida fin) { return QStringLiteral("^ +%1 ").arg(static_cast<int>(fin)); };
+    const PaginaManual paginas[] = {
+        {"usr/share/man/man6/abisora.6.gz",
+         comunes + QStringList{"TECLAS"} + finales,
+         "TECLAS",
+         {"^ +Espacio", "^ +Av Pág ", "^ +Re Pág ", "^ +Menú ",
+          "cualquier otra tecla, un clic o mover el ratón"}},
+        {"usr/share/man/man1/halvex.1.gz",
+         comunes + QStringList{"ESTADO DE SALIDA"} + finales,
+         "ESTADO DE SALIDA",
+         {Estado(FinCorrida::Bien), Estado(FinCorrida::SinConexion), Estado(FinCorrida::SinEspacio)}},
+    };
+    for (const PaginaManual& pagina : paginas) {
+        SCOPED_TRACE(pagina.ruta);
         QProcess man;
         QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
         variables.insert("MANROFFSEQ", "");
         variables.insert("MANWIDTH", "80");
         variables.insert("LC_ALL", "C.UTF-8");
         man.setProcessEnvironment(variables);
-        man.start("man", {"--warnings", "-E", "UTF-8", "-l", Raiz() + '/' + pagina});
-        ASSERT_TRUE(man.waitForFinished(20000)) << pagina;
-        EXPECT_EQ(man.readAllStandardError(), "") << pagina;
+        man.start("man", {"--warnings", "-E", "UTF-8", "-l", Raiz() + '/' + pagina.ruta});
+        ASSERT_TRUE(man.waitForFinished(20000));
+        EXPECT_EQ(man.readAllStandardError(), "");
         const QString texto = QString::fromUtf8(man.readAllStandardOutput());
-        EXPECT_TRUE(texto.contains("Kavetra")) << pagina;
+        EXPECT_TRUE(texto.contains("Kavetra"));
+        const auto secciones = Secciones(texto);
+        QStringList encabezados;
+        for (const auto& [encabezado, contenido] : secciones)
+            encabezados << encabezado;
+        EXPECT_EQ(encabezados.join(" | ").toStdString(), pagina.encabezados.join(" | ").toStdString());
+        const auto propia = std::find_if(secciones.begin(), secciones.end(),
+                                         [&](const auto& s) { return s.first == pagina.propia; });
+        ASSERT_NE(propia, secciones.end());
+        for (const QString& renglon : pagina.renglones)
+            EXPECT_TRUE(
+                propia->second.contains(QRegularExpression(renglon, QRegularExpression::MultilineOption)))
+                << renglon.toStdString() << " in\n"
+                << propia->second.toStdString();
     }
 }
 

@@ -134,8 +134,10 @@ TEST_P(CatalogoDanado, OptionsDialogListsWhatItCanAndCloses)
     QPointer<frmSsetup> dialogo = new frmSsetup;
     dialogo->Form_Load();
     EXPECT_EQ(dialogo->findChild<QLabel*>(QStringLiteral("Label4"))->text(), QString::number(caso.enLista));
+    // With nothing to list, the dialog says how to get tesvos instead of showing an empty list.
     EXPECT_EQ(dialogo->findChild<QComboBox*>(QStringLiteral("cmbTesvos"))->count(),
-              caso.enLista > 0 ? caso.enLista + 1 : 1);
+              caso.enLista > 0 ? caso.enLista + 1 : 0);
+    EXPECT_EQ(dialogo->findChild<QLabel*>(QStringLiteral("lblNOHAY"))->isVisible(), caso.enLista == 0);
     QTest::keyClick(dialogo.data(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialogo.isNull()) << "Escape closes the dialog";

@@ -73,6 +73,8 @@ struct CasoDescarga
     bool inicia;
     // The memo of a run that could not store what it fetched: its day and the free space then.
     QString sinEspacio = {};
+    // A files folder whose disk cannot be read (it is gone): its free space is unknown.
+    bool discoIlegible = false;
 };
 
 void PrintTo(const CasoDescarga& caso, std::ostream* os)
@@ -92,6 +94,8 @@ TEST_P(Descarga, StartsTheDownloaderWhenTheDatesAllow)
     if (!caso.exitoso.isNull())
         Principal(Catalogo::Ultimo_DL_Exitoso, caso.exitoso);
     Opciones.DLArchivos = caso.dlArchivos;
+    if (caso.discoIlegible)
+        Opciones.DirectorioArchivos = entorno.Raiz() + QStringLiteral("/disco-retirado/KVTSS");
     if (!caso.sinEspacio.isNull())
         Grabar_Registro(Ambito::Usuario, kClaveAbisora, QStringLiteral("DL_SinEspacio"), caso.sinEspacio);
     EXPECT_EQ(Toca_Descargar(), caso.inicia);
@@ -112,6 +116,10 @@ const CasoDescarga kDescargas[] = {
     {"NoRoomTodayButMoreSince", {}, {}, true, true, "16/12/2026 0"},
     {"NoRoomYesterday", {}, {}, true, true, "15/12/2026 4000000000000000000"},
     {"NoRoomMemoUnreadable", {}, {}, true, true, "lleno"},
+    {"NoRoomMemoHuge", {}, {}, true, false, "16/12/2026 9223372036854775807"},
+    // Free space that cannot be read is unknown, never a full disk.
+    {"NoRoomTodayFreeSpaceUnknown", {}, {}, true, true, "16/12/2026 0", true},
+    {"NoRoomTodayLittleThenFreeSpaceUnknown", {}, {}, true, true, "16/12/2026 4000000000000000000", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Timer1, Descarga, ::testing::ValuesIn(kDescargas),

@@ -457,11 +457,11 @@ TEST_F(Dialogo, EveryCaptionIsWhole)
         QStyleOptionButton estilo;
         estilo.initFrom(boton);
         estilo.text = boton->text();
-        const int lugar = boton->style()
-                              ->subElementRect(opcion ? QStyle::SE_RadioButtonContents
-                                                      : QStyle::SE_CheckBoxContents,
-                                               &estilo, boton)
-                              .width();
+        const int lugar =
+            boton->style()
+                ->subElementRect(opcion ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents,
+                                 &estilo, boton)
+                .width();
         EXPECT_LE(boton->fontMetrics().horizontalAdvance(boton->text()), lugar)
             << boton->objectName().toStdString() << ": \"" << boton->text().toStdString() << '"';
     }
@@ -534,25 +534,35 @@ const CasoSeleccion kSelecciones[] = {
 INSTANTIATE_TEST_SUITE_P(Opciones, Seleccion, ::testing::ValuesIn(kSelecciones),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
-TEST_F(Dialogo, WithoutAUsableLastNumberListsOnlyAllTesvos)
+// Whenever the catalogue lists no tesvo, the dialog says how to get some instead of an empty list, and
+// "&Aceptar" keeps the chosen tesvo.
+struct CasoSinTesvos
 {
-    for (const QByteArray& ultimo : {QByteArray(), QByteArray("-5"), QByteArray("muchos")}) {
-        Catalogo_1_2_4(ultimo);
-        Abrir();
-        EXPECT_EQ(Entradas(dialogo->cmbTesvos), QStringList({QStringLiteral("Todos los Tesvos")}))
-            << ultimo.data();
-        EXPECT_EQ(dialogo->Label4->text(), QStringLiteral("0"));
-        EXPECT_TRUE(dialogo->cmbTesvos->isVisible());
-        EXPECT_FALSE(dialogo->lblNOHAY->isVisible());
-        delete dialogo.data();
-    }
+    const char* nombre;
+    // The catalogue file; null: none.
+    const char* catalogo;
+    // The last cached number over the catalogue of tesvos 1, 2 and 4 (when catalogo is empty).
+    QByteArray ultimo = {};
+};
+
+void PrintTo(const CasoSinTesvos& caso, std::ostream* os)
+{
+    *os << caso.nombre;
 }
 
-TEST_F(Dialogo, NoCatalogueExplainsHowToGetTesvosAndKeepsTheChosenTesvo)
+class SinTesvos : public Dialogo, public ::testing::WithParamInterface<CasoSinTesvos>
 {
+};
+
+TEST_P(SinTesvos, ExplainsHowToGetTesvosAndKeepsTheChosenTesvo)
+{
+    const CasoSinTesvos& caso = GetParam();
+    if (caso.catalogo && *caso.catalogo)
+        EscribirArchivo(carpeta + QStringLiteral("/Abisora.ini"), caso.catalogo);
+    else if (caso.catalogo)
+        Catalogo_1_2_4(caso.ultimo);
     Guardar(QStringLiteral("TesvoAMostrar"), QStringLiteral("4"));
     Abrir();
-    EXPECT_TRUE(NoHayTesvos);
     EXPECT_TRUE(dialogo->lblNOHAY->isVisible());
     EXPECT_EQ(dialogo->lblNOHAY->text(), QStringLiteral("No hay Tesvos en este Equipo!!!\r\n"
                                                         "Pulse el botón AZUL para bajarlos ahora\r\n"
@@ -562,10 +572,25 @@ TEST_F(Dialogo, NoCatalogueExplainsHowToGetTesvosAndKeepsTheChosenTesvo)
     EXPECT_FALSE(dialogo->cmbTesvos->isVisible());
     EXPECT_FALSE(dialogo->Frame1->isVisible());
     EXPECT_FALSE(dialogo->Frame2->isVisible());
+    EXPECT_TRUE(dialogo->cmdBajarAhora->isVisible());
     dialogo->cmdOK->click();
     ASSERT_TRUE(Cerrado());
     EXPECT_EQ(Guardado(QStringLiteral("TesvoAMostrar")), QStringLiteral("4"));
 }
+
+const CasoSinTesvos kSinTesvos[] = {
+    {"NoCatalogue", nullptr},
+    // What a run that could not reach the site leaves.
+    {"CatalogueOfAFruitlessRun", "[Principal]\r\nUltimo_Tesvo_Cacheado=0\r\nUltimo_DL_Inutil=16/12/2026\r\n"},
+    {"CatalogueWithoutSections", "[Principal]\r\n"},
+    {"TesvosButNoLastNumber", "", ""},
+    {"TesvosButANegativeLastNumber", "", "-5"},
+    {"TesvosButAnUnreadableLastNumber", "", "muchos"},
+    {"OnlyAnUnnamedTesvo", "[Principal]\r\nUltimo_Tesvo_Cacheado=1\r\n[Tesvo_001]\r\nArchivoPIC=/a.jpg\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Opciones, SinTesvos, ::testing::ValuesIn(kSinTesvos),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 // --- Preview and page ---
 
