@@ -356,7 +356,11 @@ TEST_F(Paquete, ManualPagesRenderCleanlyInSpanish)
         {"usr/share/man/man1/halvex.1.gz",
          comunes + QStringList{"ESTADO DE SALIDA"} + finales,
          "ESTADO DE SALIDA",
-         {Estado(FinCorrida::Bien), Estado(FinCorrida::SinConexion), Estado(FinCorrida::SinEspacio)}},
+         {Estado(FinCorrida::Bien), Estado(FinCorrida::SinConexion), Estado(FinCorrida::SinEspacio),
+          Estado(FinCorrida::CertificadoNoConfiable), Estado(FinCorrida::CertificadoVencido),
+          Estado(FinCorrida::CertificadoDeOtroSitio), Estado(FinCorrida::ProxyPideClave),
+          Estado(FinCorrida::DemasiadasRedirecciones), Estado(FinCorrida::RedireccionNoWeb),
+          Estado(FinCorrida::RedireccionAHttp)}},
     };
     for (const PaginaManual& pagina : paginas) {
         SCOPED_TRACE(pagina.ruta);
