@@ -51,10 +51,10 @@ QString CarpetaEspecial(int numero)
     LPITEMIDLIST lista = nullptr;
     if (FAILED(::SHGetSpecialFolderLocation(nullptr, numero, &lista)) || !lista)
         return {};
-    char ruta[MAX_PATH + 1] = {};
-    const bool hecho = ::SHGetPathFromIDListA(lista, ruta);
+    wchar_t ruta[MAX_PATH + 1] = {};
+    const bool hecho = ::SHGetPathFromIDListW(lista, ruta);
     ::CoTaskMemFree(lista);
-    return hecho ? QString::fromLocal8Bit(ruta) : QString();
+    return hecho ? QString::fromWCharArray(ruta) : QString();
 }
 
 QString CarpetaDe(const QString& grupo)
@@ -122,6 +122,8 @@ QString ArchivoVinculo(const QString& grupo, const QString& titulo)
     return carpeta + QLatin1Char('\\') + titulo + QStringLiteral(".lnk");
 }
 
+// Through the wide interface, so that the shortcut holds the target's path in full whatever the
+// system's ANSI code page is (an accent or a letter of another alphabet in a folder name).
 bool CrearVinculo(const QString& grupo, const QString& titulo, const QString& destino,
                   const QString& argumentos)
 {
@@ -130,20 +132,48 @@ bool CrearVinculo(const QString& grupo, const QString& titulo, const QString& de
     const QString archivo = ArchivoVinculo(grupo, titulo);
     const QString objetivo = QDir::toNativeSeparators(QFileInfo(RutaLocal(destino)).absoluteFilePath());
     Com com;
-    Liberar<IShellLinkA> vinculo;
-    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    Liberar<IShellLinkW> vinculo;
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                   reinterpret_cast<void**>(&vinculo.p))))
         return false;
-    vinculo.p->SetPath(objetivo.toLocal8Bit().constData());
-    vinculo.p->SetArguments(argumentos.toLocal8Bit().constData());
+    if (FAILED(vinculo.p->SetPath(objetivo.toStdWString().c_str())))
+        return false;
+    vinculo.p->SetArguments(argumentos.toStdWString().c_str());
     vinculo.p->SetWorkingDirectory(
-        QDir::toNativeSeparators(QFileInfo(objetivo).absolutePath()).toLocal8Bit().constData());
-    vinculo.p->SetDescription(titulo.toLocal8Bit().constData());
+        QDir::toNativeSeparators(QFileInfo(RutaLocal(destino)).absolutePath()).toStdWString().c_str());
+    vinculo.p->SetDescription(titulo.toStdWString().c_str());
     Liberar<IPersistFile> persistente;
     if (FAILED(vinculo.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persistente.p))))
         return false;
-    // IPersistFile takes wide text; an older shortcut of the same name is replaced.
+    // An older shortcut of the same name is replaced.
     return SUCCEEDED(persistente.p->Save(archivo.toStdWString().c_str(), TRUE));
+}
+
+bool QuitarVinculo(const QString& grupo, const QString& titulo)
+{
+    if (!EsNombreDeArchivo(titulo) || (LugarDe(grupo) == Lugar::Grupo && !EsNombreDeArchivo(grupo.trimmed())))
+        return true;
+    const QString archivo = ArchivoVinculo(grupo, titulo);
+    if (archivo.isEmpty())
+        return true;
+    const std::wstring nombre = QDir::toNativeSeparators(archivo).toStdWString();
+    if (::DeleteFileW(nombre.c_str()))
+        return true;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+bool QuitarGrupoProgramas(const QString& grupo)
+{
+    if (LugarDe(grupo) != Lugar::Grupo || !EsNombreDeArchivo(grupo.trimmed()))
+        return true;
+    const QString carpeta = CarpetaDe(grupo);
+    if (carpeta.isEmpty())
+        return true;
+    if (::RemoveDirectoryW(QDir::toNativeSeparators(carpeta).toStdWString().c_str()))
+        return true;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 } // namespace platform
