@@ -180,6 +180,18 @@ void Escribir(DWORD cual, const QString& texto)
     ::WriteFile(salida, bytes.constData(), static_cast<DWORD>(bytes.size()), &escritos, nullptr);
 }
 
+// An inheritable duplicate of one of the program's standard handles; null when it has none.
+HANDLE Heredable(DWORD cual)
+{
+    HANDLE propio = ::GetStdHandle(cual);
+    HANDLE copia = nullptr;
+    if (propio == nullptr || propio == INVALID_HANDLE_VALUE ||
+        !::DuplicateHandle(::GetCurrentProcess(), propio, ::GetCurrentProcess(), &copia, 0, TRUE,
+                           DUPLICATE_SAME_ACCESS))
+        return nullptr;
+    return copia;
+}
+
 } // namespace
 
 Resultado DesactivarSalvapantallas(const QString& programa)
@@ -360,16 +372,22 @@ int EjecutarCopiaFueraDe(const QString& carpeta, const QStringList& argumentos)
     if (copia.isEmpty())
         return -1;
     std::wstring orden = L"\"" + Ancha(copia) + L"\" " + Ancha(argumentos.join(QLatin1Char(' ')));
+    // The copy writes its reasons where this program would: its standard handles, made inheritable.
     STARTUPINFOW inicio = {};
     inicio.cb = sizeof inicio;
     inicio.dwFlags = STARTF_USESTDHANDLES;
-    inicio.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    inicio.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    inicio.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    inicio.hStdInput = Heredable(STD_INPUT_HANDLE);
+    inicio.hStdOutput = Heredable(STD_OUTPUT_HANDLE);
+    inicio.hStdError = Heredable(STD_ERROR_HANDLE);
     PROCESS_INFORMATION proceso = {};
     const std::wstring carpetaTemporal = Ancha(CarpetaTemporal());
-    if (!::CreateProcessW(Ancha(copia).c_str(), orden.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                          carpetaTemporal.c_str(), &inicio, &proceso)) {
+    const BOOL iniciado = ::CreateProcessW(Ancha(copia).c_str(), orden.data(), nullptr, nullptr, TRUE, 0,
+                                           nullptr, carpetaTemporal.c_str(), &inicio, &proceso);
+    for (HANDLE h : {inicio.hStdInput, inicio.hStdOutput, inicio.hStdError}) {
+        if (h)
+            ::CloseHandle(h);
+    }
+    if (!iniciado) {
         ::DeleteFileW(Ancha(copia).c_str());
         return -1;
     }

@@ -40,7 +40,7 @@ ORIGEN=$C/Descargas/desatendida
 rm -rf "$ORIGEN"
 mkdir -p "$ORIGEN"
 (cd "$ORIGEN" && cmake -E tar xf "$zip")
-INSTALADOR='C:\Descargas\desatendida\Instalador.exe'
+INSTALADOR='"C:\Descargas\desatendida\Instalador.exe"'
 
 # The installation folder: blanks (two in a row), accents and a Greek letter.
 PADRE_WIN='C:\Archivos de programa\Abisora  Instalación Ωmega'
@@ -69,11 +69,15 @@ entrada() {
             print linea }'
 }
 
-# Runs a command line as cmd.exe runs what an administrator types; leaves the exit status in CODIGO
-# and the standard error in $DIR/$2.err.
+# Runs a command line as Windows runs a command it keeps (the uninstall commands of Installed apps,
+# a deployment tool's command): the line exactly as written, blanks included. Leaves the exit status
+# in CODIGO and the standard output and error in $DIR/$2.out and $DIR/$2.err.
 correr() {
-    CODIGO=0
-    "$WINE" cmd /c "$1" >"$DIR/$2.out" 2>"$DIR/$2.err" || CODIGO=$?
+    printf '%s' "$1" >"$DIR/$2.orden"
+    rm -f "$DIR/$2.codigo"
+    "$WINE" "$BIN/sonda.exe" ejecutar "Z:$DIR/$2.orden" "Z:$DIR/$2.out" "Z:$DIR/$2.err" "Z:$DIR/$2.codigo" \
+        >/dev/null 2>&1 || true
+    CODIGO=$(cat "$DIR/$2.codigo" 2>/dev/null || echo -2)
     "$WINESERVER" -w 2>/dev/null || true
 }
 
@@ -131,6 +135,7 @@ fi
 [ -z "$(consultar 'HKCU\Control Panel\Desktop' SCRNSAVE.EXE)" ] || fallo "an unknown switch installed something"
 
 # --- A silent install into a folder that cannot be made -----------------------------------------
+find "$C/users" -path '*Temp/Abisora-Instalador.log' -delete 2>/dev/null || true
 correr "$INSTALADOR /S /D=Z:\\proc\\no se puede" imposible
 registro_tmp=$(find "$C/users" -path '*Temp/Abisora-Instalador.log' 2>/dev/null | head -n1)
 if [ "$CODIGO" -eq 1 ] && grep -q 'crear la carpeta' "$DIR/imposible.err" && [ -n "$registro_tmp" ] &&
@@ -256,8 +261,7 @@ correr "$INSTALADOR /S /D=$PADRE_WIN" reinstalar
 comando=$(entrada UninstallString)
 iniciar_xvfb
 trap 'parar_xvfb' EXIT
-CODIGO=0
-"$WINE" cmd /c "$comando" >/dev/null 2>"$DIR/interactiva.err" &
+correr "$comando" interactiva &
 desinstalador=$!
 for titulo_esperado in pregunta resultado; do
     ventana=""
@@ -273,7 +277,8 @@ for titulo_esperado in pregunta resultado; do
     xdotool key --window "$ventana" Return 2>/dev/null || true
     for _ in $(seq 50); do xdotool search --name '^Abisora   -  Instalador$' >/dev/null 2>&1 || break; sleep 0.2; done
 done
-wait "$desinstalador" || CODIGO=$?
+wait "$desinstalador" || true
+CODIGO=$(cat "$DIR/interactiva.codigo" 2>/dev/null || echo -2)
 if [ "$CODIGO" -eq 0 ] && [ ! -e "$CARPETA" ] && [ -z "$(entrada DisplayName)" ] && [ -z "$(vinculos)" ]; then
     ok "interactive removal: asked, removed everything, exit status 0"
 else

@@ -7,6 +7,11 @@
 //                                line "existe" or "falta" for that target (nothing when it cannot be read);
 //   sonda retener RUTA FILE      opens RUTA without letting anyone delete it, writes "1" once it holds
 //                                it and keeps it open until it is ended.
+//   sonda ejecutar ORDEN SALIDA ERRORES CODIGO
+//                                runs the command line held in the file ORDEN (UTF-8) as Windows runs
+//                                a command it keeps (CreateProcess, as Installed apps runs an uninstall
+//                                command), with its standard output and error into the files SALIDA
+//                                and ERRORES, waits for it and writes its exit status into CODIGO.
 // Arguments are taken from the wide command line, so that any folder name reaches it whole.
 #include <windows.h>
 
@@ -76,6 +81,56 @@ std::string Vinculo(const wchar_t* archivo)
     return texto;
 }
 
+std::wstring Ancho(const std::string& texto)
+{
+    std::wstring ancho;
+    const int largo = ::MultiByteToWideChar(CP_UTF8, 0, texto.data(), int(texto.size()), nullptr, 0);
+    ancho.resize(size_t(largo));
+    ::MultiByteToWideChar(CP_UTF8, 0, texto.data(), int(texto.size()), ancho.data(), largo);
+    return ancho;
+}
+
+HANDLE Heredable(const wchar_t* archivo)
+{
+    SECURITY_ATTRIBUTES atributos = {sizeof atributos, nullptr, TRUE};
+    return ::CreateFileW(archivo, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &atributos,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The exit status, or -1 when the command could not be started.
+long Ejecutar(const wchar_t* orden, const wchar_t* salida, const wchar_t* errores)
+{
+    FILE* archivo = ::_wfopen(orden, L"rb");
+    if (!archivo)
+        return -1;
+    std::string texto;
+    char bloque[4096];
+    for (size_t leido; (leido = std::fread(bloque, 1, sizeof bloque, archivo)) > 0;)
+        texto.append(bloque, leido);
+    std::fclose(archivo);
+    while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r'))
+        texto.pop_back();
+    std::wstring linea = Ancho(texto);
+    STARTUPINFOW inicio = {};
+    inicio.cb = sizeof inicio;
+    inicio.dwFlags = STARTF_USESTDHANDLES;
+    inicio.hStdOutput = Heredable(salida);
+    inicio.hStdError = Heredable(errores);
+    PROCESS_INFORMATION proceso = {};
+    const BOOL iniciado = ::CreateProcessW(nullptr, linea.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                           &inicio, &proceso);
+    ::CloseHandle(inicio.hStdOutput);
+    ::CloseHandle(inicio.hStdError);
+    if (!iniciado)
+        return -1;
+    ::WaitForSingleObject(proceso.hProcess, INFINITE);
+    DWORD codigo = 0;
+    ::GetExitCodeProcess(proceso.hProcess, &codigo);
+    ::CloseHandle(proceso.hThread);
+    ::CloseHandle(proceso.hProcess);
+    return long(codigo);
+}
+
 bool Escribir(const wchar_t* archivo, const std::string& respuesta)
 {
     FILE* salida = ::_wfopen(archivo, L"wb");
@@ -102,6 +157,8 @@ int main()
         respuesta = Dueno(Utf8(argv[2]).c_str());
     } else if (pregunta == L"vinculo" && argc == 4) {
         respuesta = Vinculo(argv[2]);
+    } else if (pregunta == L"ejecutar" && argc == 6) {
+        respuesta = std::to_string(Ejecutar(argv[2], argv[3], argv[4]));
     } else if (pregunta == L"retener" && argc == 4) {
         HANDLE archivo =
             ::CreateFileW(argv[2], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
