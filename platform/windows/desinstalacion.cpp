@@ -381,6 +381,8 @@ int EjecutarCopiaFueraDe(const QString& carpeta, const QStringList& argumentos)
     inicio.hStdError = Heredable(STD_ERROR_HANDLE);
     PROCESS_INFORMATION proceso = {};
     const std::wstring carpetaTemporal = Ancha(CarpetaTemporal());
+    // Nor does this program keep the folder as its current one, which would keep the folder from going.
+    ::SetCurrentDirectoryW(carpetaTemporal.c_str());
     const BOOL iniciado = ::CreateProcessW(Ancha(copia).c_str(), orden.data(), nullptr, nullptr, TRUE, 0,
                                            nullptr, carpetaTemporal.c_str(), &inicio, &proceso);
     for (HANDLE h : {inicio.hStdInput, inicio.hStdOutput, inicio.hStdError}) {

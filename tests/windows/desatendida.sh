@@ -273,8 +273,11 @@ for titulo_esperado in pregunta resultado; do
     [ -n "$ventana" ] || { fallo "interactive removal: no $titulo_esperado window"; break; }
     sleep 1
     import -window "$ventana" "$DIR/$titulo_esperado.png" 2>/dev/null || true
-    xdotool windowactivate --sync "$ventana" 2>/dev/null || true
-    xdotool key --window "$ventana" Return 2>/dev/null || true
+    # A click in the box's corner gives it the keyboard; Enter presses its default button ("Sí", then
+    # "OK").
+    xdotool mousemove --window "$ventana" 8 8 click 1 2>/dev/null || true
+    sleep 0.5
+    xdotool key Return 2>/dev/null || true
     for _ in $(seq 50); do xdotool search --name '^Abisora   -  Instalador$' >/dev/null 2>&1 || break; sleep 0.2; done
 done
 wait "$desinstalador" || true
