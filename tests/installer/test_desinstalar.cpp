@@ -85,7 +85,7 @@ TEST_F(Desinstalacion, KeepsTheFilesFolderWhenItHoldsFilesOfTheUsersOwn)
 // another program selected since is kept, byte for byte.
 TEST_F(Desinstalacion, SwitchesOffTheScreenSaverOnlyWhereItIsStillAbisora)
 {
-    SOLO_LINUX("xscreensaver's settings; windows/desinstalar.sh checks Windows' active screen saver");
+    SOLO_LINUX("xscreensaver's settings; windows/desatendida.sh checks Windows' active screen saver");
     Instalar_Todo();
     const QString archivo = entorno.Home() + "/.xscreensaver";
     const QByteArray nuestro = LeerArchivo(archivo);
