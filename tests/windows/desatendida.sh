@@ -208,7 +208,7 @@ done
 # those stay.
 "$WINE" reg add 'HKU\.DEFAULT\Control Panel\Desktop' /v SCRNSAVE.EXE /d 'C:\windows\system32\otro.scr' /f >/dev/null 2>&1
 sed -i 's/^SCRNSAVE.EXE=.*$/SCRNSAVE.EXE=C:\\windows\\system32\\otro.scr/I' "$C/windows/system.ini"
-awk '/^\[/{s=tolower($0)} s=="[root]" && tolower($0) ~ /^scrnsave/ {print "SCRNSAVE.EXE=C:\\windows\\system32\\Abisora.scr\r"; next} {print}' \
+awk '{l=$0; sub(/\r$/, "", l)} /^\[/{s=tolower(l)} s=="[root]" && tolower($0) ~ /^scrnsave/ {print "SCRNSAVE.EXE=C:\\windows\\system32\\Abisora.scr\r"; next} {print}' \
     "$C/windows/system.ini" >"$DIR/system.ini" && cp "$DIR/system.ini" "$C/windows/system.ini"
 "$WINESERVER" -w 2>/dev/null || true
 mudo=$(entrada QuietUninstallString)
