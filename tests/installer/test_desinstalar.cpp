@@ -50,7 +50,7 @@ protected:
                 restos << ruta;
         }
         if (platform::LeerValor(Ambito::Maquina, kClaveAbisora, "DirectorioArchivos").tipo !=
-            TipoValor::Ausente)
+            platform::TipoValor::Ausente)
             restos << "DirectorioArchivos";
         return restos;
     }
