@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -98,6 +100,30 @@ template <typename T> struct Liberar
     }
 };
 
+// A shortcut keeps its target twice: in full, and in an 8-bit field in the code page of the program
+// that made it. A reader that takes the 8-bit field in another code page (Wine's shell does) would not
+// find a target whose path has letters outside plain ASCII; its short form, where the system has one,
+// is plain ASCII and leads to the same file for every reader.
+QString RutaLegible(const QString& ruta)
+{
+    bool ascii = true;
+    for (const QChar c : ruta)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii)
+        return ruta;
+    const std::wstring larga = ruta.toStdWString();
+    wchar_t corta[MAX_PATH + 1] = {};
+    const DWORD largo = ::GetShortPathNameW(larga.c_str(), corta, MAX_PATH);
+    if (largo == 0 || largo > MAX_PATH)
+        return ruta;
+    const QString resultado = QString::fromWCharArray(corta, static_cast<qsizetype>(largo));
+    for (const QChar c : resultado) {
+        if (c.unicode() >= 128)
+            return ruta;
+    }
+    return resultado;
+}
+
 } // namespace
 
 bool CrearGrupoProgramas(const QString& grupo)
@@ -130,7 +156,8 @@ bool CrearVinculo(const QString& grupo, const QString& titulo, const QString& de
     if (!EsNombreDeArchivo(titulo) || !CrearGrupoProgramas(grupo))
         return false;
     const QString archivo = ArchivoVinculo(grupo, titulo);
-    const QString objetivo = QDir::toNativeSeparators(QFileInfo(RutaLocal(destino)).absoluteFilePath());
+    const QString objetivo =
+        RutaLegible(QDir::toNativeSeparators(QFileInfo(RutaLocal(destino)).absoluteFilePath()));
     Com com;
     Liberar<IShellLinkW> vinculo;
     if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
@@ -140,7 +167,9 @@ bool CrearVinculo(const QString& grupo, const QString& titulo, const QString& de
         return false;
     vinculo.p->SetArguments(argumentos.toStdWString().c_str());
     vinculo.p->SetWorkingDirectory(
-        QDir::toNativeSeparators(QFileInfo(RutaLocal(destino)).absolutePath()).toStdWString().c_str());
+        RutaLegible(QDir::toNativeSeparators(QFileInfo(RutaLocal(destino)).absolutePath()))
+            .toStdWString()
+            .c_str());
     vinculo.p->SetDescription(titulo.toStdWString().c_str());
     Liberar<IPersistFile> persistente;
     if (FAILED(vinculo.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persistente.p))))

@@ -78,7 +78,6 @@ correr() {
     "$WINE" "$BIN/sonda.exe" ejecutar "Z:$DIR/$2.orden" "Z:$DIR/$2.out" "Z:$DIR/$2.err" "Z:$DIR/$2.codigo" \
         >/dev/null 2>&1 || true
     CODIGO=$(cat "$DIR/$2.codigo" 2>/dev/null || echo -2)
-    "$WINESERVER" -w 2>/dev/null || true
 }
 
 # The shortcuts of Abisora, one per line, as "Desktop/<name>" or "Start Menu/<path>".

@@ -3,7 +3,8 @@
 //   sonda portapapeles FILE      the text on the clipboard (empty when it holds no text);
 //   sonda dueno TITLE FILE       the number of the window that owns the top-level window whose title
 //                                is TITLE, in decimal (0 for none; nothing when there is no such window);
-//   sonda vinculo LNK FILE       the target of the shortcut LNK read through the wide interface, then a
+//   sonda vinculo LNK FILE       the target of the shortcut LNK read through the wide interface (in its
+//                                long form), then a
 //                                line "existe" or "falta" for that target (nothing when it cannot be read);
 //   sonda retener RUTA FILE      opens RUTA without letting anyone delete it, writes "1" once it holds
 //                                it and keeps it open until it is ended.
@@ -72,9 +73,13 @@ std::string Vinculo(const wchar_t* archivo)
     if (SUCCEEDED(vinculo->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persistente)))) {
         wchar_t ruta[MAX_PATH + 1] = {};
         if (SUCCEEDED(persistente->Load(archivo, STGM_READ)) &&
-            SUCCEEDED(vinculo->GetPath(ruta, MAX_PATH, nullptr, 0)) && ruta[0])
-            texto = Utf8(ruta) + "\n" +
+            SUCCEEDED(vinculo->GetPath(ruta, MAX_PATH, nullptr, 0)) && ruta[0]) {
+            // In its long form, whichever form the shortcut keeps.
+            wchar_t larga[MAX_PATH + 1] = {};
+            const DWORD largo = ::GetLongPathNameW(ruta, larga, MAX_PATH);
+            texto = Utf8(largo > 0 && largo <= MAX_PATH ? larga : ruta) + "\n" +
                     (::GetFileAttributesW(ruta) != INVALID_FILE_ATTRIBUTES ? "existe" : "falta");
+        }
         persistente->Release();
     }
     vinculo->Release();
