@@ -311,8 +311,9 @@ bool QuitarGrupoProgramas(const QString& grupo)
         return true;
     const QString nombre = grupo.trimmed();
     const QString carpeta = CarpetaDe(Lugar::Grupo, nombre);
+    // A group that still holds something of the user's own is left as it is, with its sub-menu.
     if (QDir(carpeta).exists() && !QDir().rmdir(carpeta))
-        return false;
+        return !QDir(carpeta).isEmpty();
     QFile::remove(ArchivoMenu(nombre));
     QFile::remove(ArchivoDirectorio(nombre));
     return !QFileInfo::exists(ArchivoMenu(nombre)) && !QFileInfo::exists(ArchivoDirectorio(nombre));

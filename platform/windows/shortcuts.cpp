@@ -201,8 +201,9 @@ bool QuitarGrupoProgramas(const QString& grupo)
         return true;
     if (::RemoveDirectoryW(QDir::toNativeSeparators(carpeta).toStdWString().c_str()))
         return true;
+    // A group that still holds something of the user's own is left as it is.
     const DWORD error = ::GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIR_NOT_EMPTY;
 }
 
 } // namespace platform
