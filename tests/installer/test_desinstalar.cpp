@@ -58,6 +58,7 @@ protected:
 
 TEST_F(Desinstalacion, UndoesEveryStepAndTheFolderGoesWhenNothingElseIsInIt)
 {
+    SOLO_LINUX("under Wine the removal is checked from the ZIP by windows/desatendida.sh");
     Instalar_Todo();
     Desinstalar();
     EXPECT_TRUE(FallosDesinstalacion.isEmpty());
@@ -72,6 +73,7 @@ TEST_F(Desinstalacion, UndoesEveryStepAndTheFolderGoesWhenNothingElseIsInIt)
 
 TEST_F(Desinstalacion, KeepsTheFilesFolderWhenItHoldsFilesOfTheUsersOwn)
 {
+    SOLO_LINUX("under Wine the removal is checked from the ZIP by windows/desatendida.sh");
     Instalar_Todo();
     EscribirArchivo(Instalado("mis notas.txt"), "notas");
     Desinstalar();
@@ -105,6 +107,7 @@ TEST_F(Desinstalacion, SwitchesOffTheScreenSaverOnlyWhereItIsStillAbisora)
 
 TEST_F(Desinstalacion, WithoutAFilesFolderRemovesTheRestAndNoFolder)
 {
+    SOLO_LINUX("under Wine the removal is checked from the ZIP by windows/desatendida.sh");
     Instalar_Todo();
     const QString carpeta = Opciones.DirectorioArchivos;
     Opciones.DirectorioArchivos.clear();
