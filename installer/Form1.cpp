@@ -1,6 +1,7 @@
 #include "installer/Form1.h"
 
 #include "installer/Instalar.h"
+#include "installer/Orden.h"
 #include "installer/ShortcutMaker.h"
 #include "platform/system.h"
 #include "platform/windowing.h"
@@ -27,7 +28,6 @@ namespace {
 
 const QString kTag = QStringLiteral("Instalando  Abisora");
 const QString kCRLF = QStringLiteral("\r\n");
-const QString kGrupo = QStringLiteral("KVT - Abisora");
 
 int PixelesX(int twips)
 {
@@ -94,31 +94,6 @@ void Alternar(QCheckBox* casilla)
 // The shortcuts of each block: the downloader, the screen saver in the system folder and the readme;
 // the start-menu block takes the first two. Each shows its program's own icon; the readme the screen
 // saver's.
-struct Icono
-{
-    const char* archivo;
-    const char* titulo;
-    bool enCarpetaSistema;
-    const char* icono;
-};
-
-const Icono kIconos[] = {
-    {"Halvex.exe", "Actualizar Abisora", false, "halvex"},
-    {"Abisora.scr", "Abisora", true, "abisora"},
-    {"Leeme.txt", "Leeme del Abisora", false, "abisora"},
-};
-
-void Agregar_Iconos(int lugar, const QString& subcarpeta, int cuantos)
-{
-    for (int i = 0; i < cuantos; ++i) {
-        const Icono& icono = kIconos[i];
-        const QString carpeta = icono.enCarpetaSistema ? Directorio_Sistema() : Opciones.DirectorioArchivos;
-        Instalar_Icono(carpeta, QLatin1String(icono.archivo), QLatin1String(icono.icono));
-        Agregar_Icono(carpeta, QLatin1String(icono.archivo), QLatin1String(icono.titulo), lugar, subcarpeta,
-                      QString());
-    }
-}
-
 bool Marcada(const QCheckBox* casilla)
 {
     return casilla->checkState() == Qt::Checked;
@@ -140,7 +115,8 @@ QString Texto_Incompleto(bool iconos)
         lineas << Texto_Fallo(fallo);
     }
     // A failed copy stops the installation before anything could lead to a program that is not there.
-    if (FallosInstalacion.first().paso != FalloInstalacion::Activacion)
+    const FalloInstalacion::Paso primero = FallosInstalacion.first().paso;
+    if (primero == FalloInstalacion::Carpeta || primero == FalloInstalacion::Copia)
         lineas << (iconos ? QStringLiteral("No se activó el salvapantallas ni se crearon iconos.")
                           : QStringLiteral("No se activó el salvapantallas."));
     if (falta)
@@ -297,6 +273,15 @@ void Form1::Form_Load()
 
 // The picture is tiled once over the whole window, left to right with a step of its width less one
 // pixel and top to bottom with a step of its height; the window keeps what was drawn.
+void Form1::Preparar(const OrdenInstalador& orden)
+{
+    if (!orden.carpeta.isEmpty())
+        Opciones.DirectorioArchivos = Carpeta_Tecleada(orden.carpeta);
+    chkEscritorio->setChecked(orden.escritorio);
+    chkinicio->setChecked(orden.inicio);
+    chkprogramas->setChecked(orden.programas);
+}
+
 void Form1::Pintar_Fondo()
 {
     const QPixmap foto = imgfondo->pixmap();
@@ -380,17 +365,21 @@ void Form1::Instalar()
     Ejecutar_Paso(QStringLiteral("Copiando Programas ..."), Copiar_Programas);
     const bool iconos = Marcada(chkEscritorio) || Marcada(chkinicio) || Marcada(chkprogramas);
     if (Programas_Copiados()) {
-        Ejecutar_Paso(QStringLiteral("Configurando el Salvapantallas como activo ..."),
-                      Activar_Salvapantallas);
+        // The entry in the system's list of installed programs goes with the activation, so that what
+        // the installation set can be removed from there.
+        Ejecutar_Paso(QStringLiteral("Configurando el Salvapantallas como activo ..."), [] {
+            Activar_Salvapantallas();
+            Registrar_Desinstalacion();
+        });
         if (Marcada(chkEscritorio))
             Ejecutar_Paso(QStringLiteral("Agregando Iconos al Escritorio ..."),
-                          [] { Agregar_Iconos(kEscritorio, QStringLiteral("\\"), 3); });
+                          [] { Agregar_Iconos(BloqueIconos::Escritorio); });
         if (Marcada(chkinicio))
             Ejecutar_Paso(QStringLiteral("Agregando Iconos al Menu de Inicio ..."),
-                          [] { Agregar_Iconos(kMenuInicio, QStringLiteral("\\"), 2); });
+                          [] { Agregar_Iconos(BloqueIconos::Inicio); });
         if (Marcada(chkprogramas))
             Ejecutar_Paso(QStringLiteral("Agregando Iconos al Menu de Programas ..."),
-                          [] { Agregar_Iconos(kMenuInicio, kGrupo, 3); });
+                          [] { Agregar_Iconos(BloqueIconos::Programas); });
     }
     if (FallosInstalacion.isEmpty())
         lblMain->setText(kCRLF + kCRLF + kCRLF + QStringLiteral("              Proceso Finalizado !!!"));

@@ -9,12 +9,17 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+struct OrdenInstalador;
 
 class Form1 : public QDialog
 {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
+
+    // Takes the folder (/D=) and the shortcut blocks (/ICONOS=) of the command line as the wizard's
+    // proposals, which the user can still change.
+    void Preparar(const OrdenInstalador& orden);
 
     QLabel* Label4;
     QLabel* Label5;

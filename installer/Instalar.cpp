@@ -122,10 +122,12 @@ void Copiar_Programas()
 
     for (const QString& archivo : necesarios)
         Copiar(archivo);
-    // The page-check tool for the authors of tesvo pages; only some builds carry it.
-    const QString herramienta = QStringLiteral("tesvocheck");
-    if (QFileInfo::exists(herramienta))
-        Copiar(herramienta);
+    // The page-check tool for the authors of tesvo pages, which only some builds carry, and the
+    // installer, which removes the installation later from the files folder.
+    for (const QString& opcional : {QStringLiteral("tesvocheck"), kProgramaInstalador}) {
+        if (QFileInfo::exists(opcional))
+            Copiar(opcional);
+    }
     // The system folder gets the screen saver last, and only when every copy into the files folder
     // worked: it must never lead to a program that is not there.
     if (!Programas_Copiados())
@@ -149,6 +151,42 @@ void Activar_Salvapantallas()
         Ruta_Corta(Directorio_Sistema() + QLatin1Char('\\') + NombreSS + QStringLiteral(".scr"));
     Anotar(FalloInstalacion::Activacion, platform::ActivarSalvapantallas(programa), programa);
     Grabar_Directorio_Archivos();
+}
+
+namespace {
+
+// The size of the installed programs and readme, in kilobytes rounded up.
+qint64 Kilobytes_Instalados()
+{
+    qint64 bytes = 0;
+    const QStringList archivos = Archivos_Necesarios() << QStringLiteral("tesvocheck") << kProgramaInstalador;
+    for (const QString& archivo : archivos)
+        bytes +=
+            QFileInfo(platform::RutaLocal(Opciones.DirectorioArchivos + QLatin1Char('\\') + archivo)).size();
+    return (bytes + 1023) / 1024;
+}
+
+} // namespace
+
+void Registrar_Desinstalacion()
+{
+    const QString programa = Opciones.DirectorioArchivos + QLatin1Char('\\') + kProgramaInstalador;
+    if (!platform::ExisteArchivo(programa))
+        return;
+    const QString carpeta = Carpeta_Archivos();
+    // The folder goes last on the line, where the removal takes everything after "/D=" as it is.
+    const QString comando = QLatin1Char('"') + QDir::toNativeSeparators(platform::RutaLocal(programa)) +
+                            QStringLiteral("\" /DESINSTALAR");
+    platform::FichaDesinstalacion ficha;
+    ficha.nombre = QStringLiteral("Abisora");
+    ficha.editor = QStringLiteral("KVT");
+    ficha.version = QStringLiteral(ABISORA_VERSION);
+    ficha.carpeta = carpeta;
+    ficha.icono = Opciones.DirectorioArchivos + QLatin1Char('\\') + NombreSS + QStringLiteral(".scr");
+    ficha.desinstalar = comando + QStringLiteral(" /D=") + carpeta;
+    ficha.desinstalarMudo = comando + QStringLiteral(" /S /D=") + carpeta;
+    ficha.kilobytes = Kilobytes_Instalados();
+    Anotar(FalloInstalacion::Registro, platform::RegistrarDesinstalacion(kIdDesinstalacion, ficha), carpeta);
 }
 
 QString Ruta_Corta(const QString& ruta)
@@ -182,6 +220,9 @@ QString Texto_Fallo(const FalloInstalacion& fallo)
                fallo.que + QStringLiteral(" en ") + fallo.donde + QLatin1Char('.');
     case FalloInstalacion::Activacion:
         break;
+    case FalloInstalacion::Registro:
+        return sinPermiso ? QStringLiteral("Sin permiso para agregar Abisora a las aplicaciones instaladas.")
+                          : QStringLiteral("No se pudo agregar Abisora a las aplicaciones instaladas.");
     }
     return sinPermiso ? QStringLiteral("Sin permiso para configurar el salvapantallas como activo.")
                       : QStringLiteral("No se pudo configurar el salvapantallas como activo.");

@@ -1,8 +1,79 @@
 #include "installer/ShortcutMaker.h"
 
+#include "installer/Instalar.h"
 #include "installer/Setup4.h"
 #include "platform/shortcuts.h"
 #include "resources/recursos.h"
+#include "shared/Opciones.h"
+
+namespace {
+
+struct Icono
+{
+    const char* archivo;
+    const char* titulo;
+    bool enCarpetaSistema;
+    const char* icono;
+};
+
+// The downloader, the screen saver and the readme; the start menu's block takes the first two.
+const Icono kIconos[] = {
+    {"Halvex.exe", "Actualizar Abisora", false, "halvex"},
+    {"Abisora.scr", "Abisora", true, "abisora"},
+    {"Leeme.txt", "Leeme del Abisora", false, "abisora"},
+};
+
+struct Bloque
+{
+    int lugar;
+    QString subcarpeta;
+    int cuantos;
+    const char* nombre; // where, as the user reads it
+};
+
+Bloque BloqueDe(BloqueIconos bloque)
+{
+    switch (bloque) {
+    case BloqueIconos::Escritorio:
+        return {kEscritorio, QStringLiteral("\\"), 3, "el escritorio"};
+    case BloqueIconos::Inicio:
+        return {kMenuInicio, QStringLiteral("\\"), 2, "el menú de inicio"};
+    case BloqueIconos::Programas:
+        break;
+    }
+    return {kMenuInicio, kGrupoProgramas, 3, "el grupo de programas"};
+}
+
+} // namespace
+
+void Agregar_Iconos(BloqueIconos cual)
+{
+    const Bloque bloque = BloqueDe(cual);
+    for (int i = 0; i < bloque.cuantos; ++i) {
+        const Icono& icono = kIconos[i];
+        const QString carpeta = icono.enCarpetaSistema ? Directorio_Sistema() : Opciones.DirectorioArchivos;
+        Instalar_Icono(carpeta, QLatin1String(icono.archivo), QLatin1String(icono.icono));
+        Agregar_Icono(carpeta, QLatin1String(icono.archivo), QLatin1String(icono.titulo), bloque.lugar,
+                      bloque.subcarpeta, QString());
+    }
+}
+
+QStringList Quitar_Iconos()
+{
+    QStringList quedan;
+    for (BloqueIconos cual : {BloqueIconos::Escritorio, BloqueIconos::Inicio, BloqueIconos::Programas}) {
+        const Bloque bloque = BloqueDe(cual);
+        const QString grupo = Grupo_Vinculo(bloque.lugar, bloque.subcarpeta);
+        for (int i = 0; i < bloque.cuantos; ++i) {
+            if (!platform::QuitarVinculo(grupo, QLatin1String(kIconos[i].titulo)))
+                quedan << QStringLiteral("\"%1\" en %2")
+                              .arg(QLatin1String(kIconos[i].titulo), QLatin1String(bloque.nombre));
+        }
+    }
+    if (!platform::QuitarGrupoProgramas(kGrupoProgramas))
+        quedan << QStringLiteral("el grupo de programas \"%1\"").arg(kGrupoProgramas);
+    return quedan;
+}
 
 void Agregar_Icono(const QString& carpeta, const QString& archivo, const QString& titulo, int lugar,
                    const QString& subcarpeta, const QString& argumentos)

@@ -8,6 +8,25 @@
 constexpr int kEscritorio = 0;
 constexpr int kMenuInicio = 11;
 
+// The program group of the programs block.
+inline const QString kGrupoProgramas = QStringLiteral("KVT - Abisora");
+
+// The wizard's three blocks of shortcuts: on the desktop (the downloader, the screen saver and the
+// readme), in the start menu (the downloader and the screen saver) and in the program group (all three).
+enum class BloqueIconos
+{
+    Escritorio,
+    Inicio,
+    Programas
+};
+
+// Adds the shortcuts of one block, to the files of the installation (Opciones.DirectorioArchivos and
+// the system folder).
+void Agregar_Iconos(BloqueIconos bloque);
+// Removes every shortcut the three blocks add, then the program group when it is left empty. The
+// places (caption and where) of those that could not be removed; empty when none is left.
+QStringList Quitar_Iconos();
+
 // Adds a shortcut with the caption `titulo` to `carpeta`\`archivo` in `lugar` (kEscritorio or
 // kMenuInicio), in the program group `subcarpeta` ("\" for none), started with `argumentos`. Never
 // fails visibly.

@@ -1,8 +1,11 @@
 #pragma once
 // Screen-saver group: the system folder that an installation puts the screen saver in, the family of
-// the operating system, short paths, and making a program the system's active screen saver.
+// the operating system, short paths, making a program the system's active screen saver, and what an
+// installation needs to be removed again: the entry in the system's list of installed programs, the
+// removal of files and settings, and the unattended runs' command line and error output.
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -58,5 +61,66 @@ Resultado CrearCarpeta(const QString& ruta);
 // list; any other user gets nothing written. On Windows the package manager's installation does not exist and
 // this only returns true. False when the list could not be written.
 bool ListarEnXScreensaver(const QString& comando);
+
+// Undoes ActivarSalvapantallas for `programa` in every place where the active screen saver is still a
+// program file of that name (compared without regard to case or folder); a place that names another
+// screen saver, chosen by the user since, is left as it is. On Windows: the registry of this user and
+// of the default user (the program's name removed, ScreenSaveActive "0") and the [boot] and [root]
+// sections of system.ini and win.ini; on Linux the user's xscreensaver settings, where Abisora as the
+// one selected program becomes a blank screen. Not Hecho when a place that names it could not be
+// written.
+Resultado DesactivarSalvapantallas(const QString& programa);
+
+// What the system's list of installed programs shows of an installation and how it removes it.
+struct FichaDesinstalacion
+{
+    QString nombre;          // shown in the list
+    QString editor;          // the maker
+    QString version;         // major.minor.patch
+    QString carpeta;         // where it is installed
+    QString icono;           // the program whose icon the list shows
+    QString desinstalar;     // the command that removes it, asking first
+    QString desinstalarMudo; // the command that removes it without any question
+    qint64 kilobytes = 0;    // the size of the installed files
+};
+
+// Lists the installation under the name `id` among the installed programs (on Windows the machine's
+// Uninstall key, without modify or repair). Linux has no such list for programs installed by hand:
+// nothing is written and the result is Hecho.
+Resultado RegistrarDesinstalacion(const QString& id, const FichaDesinstalacion& ficha);
+// Takes the installation `id` out of that list; Hecho when it is not there (any more).
+Resultado QuitarRegistroDesinstalacion(const QString& id);
+// The command that removes the installation `id` without questions, as the list holds it; empty when
+// it is not listed.
+QString ComandoDesinstalarMudo(const QString& id);
+
+// Removes a file; Hecho when it is not there (any more). With `programaPropio` the file may be a
+// program that is running and that Windows therefore cannot delete (the removal's own program): it is
+// moved out of its folder into the temporary folder and deleted when Windows next starts.
+Resultado BorrarArchivo(const QString& ruta, bool programaPropio = false);
+// Removes a folder and everything in it; Hecho when it is not there (any more). A link inside is
+// removed, never followed.
+Resultado BorrarArbol(const QString& ruta);
+// Removes a folder when it is empty; Hecho when it is not there (any more), Fallido when it still holds
+// something.
+Resultado BorrarCarpetaVacia(const QString& ruta);
+// Removes a key of the settings (platform/settings.h) with every value in it; Hecho when it is not
+// there (any more). The key's parent goes too when nothing else is left in it.
+Resultado BorrarClaveAjustes(bool maquina, const QString& clave);
+
+// The arguments the program was started with, after its own name, as one text as they were typed: on
+// Windows the command line's own text, so that a last argument such as "/D=C:\Archivos de programa\X"
+// keeps its blanks; elsewhere `argumentos` (the program's name first) after the first, joined by one
+// blank each.
+QString LineaDeOrdenes(const QStringList& argumentos);
+// Writes `texto` to the program's standard error (a window program started from a console on Windows
+// writes to that console).
+void EscribirError(const QString& texto);
+// A program that must remove its own file while it runs: on Windows, where a running program's file
+// cannot be deleted, when the running program lies in the folder `carpeta` it is copied into the
+// temporary folder, the copy is run with `argumentos` and waited for, and its exit status is returned.
+// -1 otherwise (the running program is not in that folder, or the system lets it delete its own
+// file): the caller then does the work itself.
+int EjecutarCopiaFueraDe(const QString& carpeta, const QStringList& argumentos);
 
 } // namespace platform

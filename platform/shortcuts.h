@@ -28,6 +28,13 @@ bool CrearVinculo(const QString& grupo, const QString& titulo, const QString& de
 // picture could not be written.
 bool InstalarIcono(const QString& destino, const QString& nombre, const QIcon& icono);
 
+// Removes the shortcut with the caption `titulo` from `grupo`. True when it is not there (any more).
+bool QuitarVinculo(const QString& grupo, const QString& titulo);
+// Removes the program group `grupo` (not the desktop or the start menu itself) when it holds no
+// shortcut any more. True when it is not there (any more) or when it is kept because it still holds
+// something else.
+bool QuitarGrupoProgramas(const QString& grupo);
+
 // The file a shortcut of `grupo` with the caption `titulo` is kept in (for tests and diagnostics).
 QString ArchivoVinculo(const QString& grupo, const QString& titulo);
 

@@ -37,7 +37,7 @@ compilar() {
 # The Windows stage of ./test: when the Windows SDK is there (tools/windows-sdk.sh), cross-builds the
 # three programs and the Windows tests into build-windows/ and runs those tests under Wine. Without the
 # SDK it says so in one line and succeeds.
-PAQUETES_WINDOWS=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 fonts-wine qt6-base-dev-tools)
+PAQUETES_WINDOWS=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 fonts-wine qt6-base-dev-tools osslsigncode)
 
 etapa_windows() {
     local raiz sdk

@@ -1,5 +1,6 @@
 #include "platform/screensaver.h"
 
+#include "platform/settings.h"
 #include "platform/system.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -627,6 +629,121 @@ bool ListarEnXScreensaver(const QString& comando)
     else
         AgregarAlFinal(lineas, bloque, entrada);
     return EscribirXScreensaver(lineas) == Resultado::Hecho;
+}
+
+namespace {
+
+// The value of a one-line resource ("mode:", "selected:") outside the program list; empty when absent.
+QString LeerRecurso(const QStringList& lineas, const QString& nombre)
+{
+    const QRegularExpression patron(
+        QStringLiteral("^\\s*%1\\s*:\\s*(.*?)\\s*$").arg(QRegularExpression::escape(nombre)));
+    const BloqueProgramas bloque = LeerBloque(lineas);
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        if (bloque.primera >= 0 && i >= bloque.primera && i <= bloque.ultima)
+            continue;
+        const QRegularExpressionMatch m = patron.match(lineas[i]);
+        if (m.hasMatch())
+            return m.captured(1);
+    }
+    return {};
+}
+
+} // namespace
+
+// xscreensaver runs Abisora only while it is the one selected program: then the screen goes blank
+// instead. The entry stays in the list, as xscreensaver keeps entries whose program is missing.
+Resultado DesactivarSalvapantallas(const QString& programa)
+{
+    if (!QFileInfo::exists(ArchivoXScreensaver()))
+        return Resultado::Hecho;
+    Lineas lineas;
+    if (!LeerXScreensaver(lineas))
+        return SegunError(errno);
+    const BloqueProgramas bloque = LeerBloque(lineas.texto);
+    bool ok = false;
+    const qsizetype elegido = LeerRecurso(lineas.texto, QStringLiteral("selected")).toLongLong(&ok);
+    const QString nombre = QFileInfo(RutaLocal(programa)).fileName();
+    if (LeerRecurso(lineas.texto, QStringLiteral("mode")) != QLatin1String("one") || !ok || elegido < 0 ||
+        elegido >= bloque.entradas.size() ||
+        QFileInfo(ProgramaDeEntrada(bloque.entradas[elegido]))
+                .fileName()
+                .compare(nombre, Qt::CaseInsensitive) != 0)
+        return Resultado::Hecho;
+    PonerRecurso(lineas, QStringLiteral("mode"), QStringLiteral("blank"));
+    return EscribirXScreensaver(lineas);
+}
+
+// A program installed by hand on Linux is not listed anywhere: its removal is the installer's own.
+Resultado RegistrarDesinstalacion(const QString& /*id*/, const FichaDesinstalacion& /*ficha*/)
+{
+    return Resultado::Hecho;
+}
+
+Resultado QuitarRegistroDesinstalacion(const QString& /*id*/)
+{
+    return Resultado::Hecho;
+}
+
+QString ComandoDesinstalarMudo(const QString& /*id*/)
+{
+    return {};
+}
+
+Resultado BorrarArchivo(const QString& ruta, bool /*programaPropio*/)
+{
+    if (::unlink(QFile::encodeName(RutaLocal(ruta)).constData()) == 0 || errno == ENOENT || errno == ENOTDIR)
+        return Resultado::Hecho;
+    return SegunError(errno);
+}
+
+// QDir removes a link inside the tree without following it.
+Resultado BorrarArbol(const QString& ruta)
+{
+    const QString local = RutaLocal(ruta);
+    const QFileInfo info(local);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        return BorrarArchivo(local);
+    if (!info.exists())
+        return Resultado::Hecho;
+    QDir(local).removeRecursively();
+    return QFileInfo::exists(local) ? Resultado::Fallido : Resultado::Hecho;
+}
+
+Resultado BorrarCarpetaVacia(const QString& ruta)
+{
+    if (::rmdir(QFile::encodeName(RutaLocal(ruta)).constData()) == 0 || errno == ENOENT)
+        return Resultado::Hecho;
+    return errno == ENOTEMPTY || errno == EEXIST ? Resultado::Fallido : SegunError(errno);
+}
+
+Resultado BorrarClaveAjustes(bool maquina, const QString& clave)
+{
+    if (clave.trimmed().isEmpty())
+        return Resultado::Fallido;
+    const QString archivo = UbicacionClave(maquina ? Ambito::Maquina : Ambito::Usuario, clave);
+    const Resultado resultado = BorrarArchivo(archivo);
+    // The maker's folder goes when nothing else of the maker is left; never a first level.
+    if (clave.section(QLatin1Char('\\'), 0, -2).contains(QLatin1Char('\\')))
+        ::rmdir(QFile::encodeName(QFileInfo(archivo).absolutePath()).constData());
+    return resultado;
+}
+
+QString LineaDeOrdenes(const QStringList& argumentos)
+{
+    return argumentos.mid(1).join(QLatin1Char(' '));
+}
+
+void EscribirError(const QString& texto)
+{
+    std::fputs(texto.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+// A running program's file can be removed on Linux.
+int EjecutarCopiaFueraDe(const QString& /*carpeta*/, const QStringList& /*argumentos*/)
+{
+    return -1;
 }
 
 } // namespace platform

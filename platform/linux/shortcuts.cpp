@@ -287,4 +287,36 @@ bool CrearVinculo(const QString& grupo, const QString& titulo, const QString& de
     return true;
 }
 
+bool QuitarVinculo(const QString& grupo, const QString& titulo)
+{
+    const Lugar lugar = LugarDe(grupo);
+    if (!EsNombreDeArchivo(titulo) || (lugar == Lugar::Grupo && !EsNombreDeArchivo(grupo.trimmed())))
+        return true;
+    const QString archivo = ArchivoVinculo(grupo, titulo);
+    if (!QFileInfo::exists(archivo) && !QFileInfo(archivo).isSymLink())
+        return true;
+    if (!QFile::remove(archivo))
+        return false;
+    // The group's sub-menu lists the entries that are left.
+    if (lugar == Lugar::Grupo && QDir(CarpetaDe(lugar, grupo)).exists())
+        EscribirMenu(grupo.trimmed());
+    return true;
+}
+
+// The group's folder goes when it holds no entry any more, and with it its sub-menu and its
+// directory entry.
+bool QuitarGrupoProgramas(const QString& grupo)
+{
+    if (LugarDe(grupo) != Lugar::Grupo || !EsNombreDeArchivo(grupo.trimmed()))
+        return true;
+    const QString nombre = grupo.trimmed();
+    const QString carpeta = CarpetaDe(Lugar::Grupo, nombre);
+    // A group that still holds something of the user's own is left as it is, with its sub-menu.
+    if (QDir(carpeta).exists() && !QDir().rmdir(carpeta))
+        return !QDir(carpeta).isEmpty();
+    QFile::remove(ArchivoMenu(nombre));
+    QFile::remove(ArchivoDirectorio(nombre));
+    return !QFileInfo::exists(ArchivoMenu(nombre)) && !QFileInfo::exists(ArchivoDirectorio(nombre));
+}
+
 } // namespace platform

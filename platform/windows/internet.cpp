@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include <wininet.h>
 
 #include <algorithm>
@@ -20,9 +22,10 @@ namespace {
 
 bool marcado = false; // this program dialled the connection it may hang up
 
-QByteArray Ansi(const QString& ruta)
+// Paths go to Windows as wide text, so that any folder name works whatever the ANSI code page is.
+std::wstring Ancha(const QString& ruta)
 {
-    return QDir::toNativeSeparators(ruta).toLocal8Bit();
+    return QDir::toNativeSeparators(ruta).toStdWString();
 }
 
 bool EstaVivo(DWORD proceso)
@@ -49,10 +52,10 @@ public:
     {
         QuitarHuerfanos();
         static std::atomic<unsigned> serie{0};
-        temporal_ = Ansi(carpeta_ + QStringLiteral("/.halvex-") + QString::number(::GetCurrentProcessId()) +
-                         QLatin1Char('-') + QString::number(++serie) + QStringLiteral(".part"));
-        ::DeleteFileA(temporal_.constData());
-        archivo_ = ::CreateFileA(temporal_.constData(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        temporal_ = Ancha(carpeta_ + QStringLiteral("/.halvex-") + QString::number(::GetCurrentProcessId()) +
+                          QLatin1Char('-') + QString::number(++serie) + QStringLiteral(".part"));
+        ::DeleteFileW(temporal_.c_str());
+        archivo_ = ::CreateFileW(temporal_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (archivo_ == INVALID_HANDLE_VALUE)
             Anotar_Falla();
@@ -90,9 +93,9 @@ public:
             Anotar_Falla();
             return false;
         }
-        ::SetFileAttributesA(temporal_.constData(), FILE_ATTRIBUTE_NORMAL);
-        const QByteArray final = Ansi(carpeta_ + QLatin1Char('/') + nombre_);
-        if (!::MoveFileExA(temporal_.constData(), final.constData(), MOVEFILE_REPLACE_EXISTING)) {
+        ::SetFileAttributesW(temporal_.c_str(), FILE_ATTRIBUTE_NORMAL);
+        const std::wstring final = Ancha(carpeta_ + QLatin1Char('/') + nombre_);
+        if (!::MoveFileExW(temporal_.c_str(), final.c_str(), MOVEFILE_REPLACE_EXISTING)) {
             Anotar_Falla();
             return false;
         }
@@ -105,8 +108,8 @@ public:
         if (archivo_ != INVALID_HANDLE_VALUE)
             ::CloseHandle(archivo_);
         archivo_ = INVALID_HANDLE_VALUE;
-        if (!temporal_.isEmpty())
-            ::DeleteFileA(temporal_.constData());
+        if (!temporal_.empty())
+            ::DeleteFileW(temporal_.c_str());
         temporal_.clear();
     }
 
@@ -123,14 +126,14 @@ private:
             bool ok = false;
             const quint32 pid = resto.section(QLatin1Char('-'), 1, 1).toUInt(&ok);
             if (ok && pid > 0 && !EstaVivo(pid))
-                ::DeleteFileA(Ansi(carpeta_ + QLatin1Char('/') + resto).constData());
+                ::DeleteFileW(Ancha(carpeta_ + QLatin1Char('/') + resto).c_str());
         }
     }
 
     std::unique_ptr<CarpetaDentro> dentro_;
     QString carpeta_;
     QString nombre_;
-    QByteArray temporal_;
+    std::wstring temporal_;
     HANDLE archivo_ = INVALID_HANDLE_VALUE;
 };
 
@@ -214,7 +217,7 @@ std::unique_ptr<ArchivoDescarga> AbrirArchivoDescarga(const QString& carpetaRaiz
         if (!dentro->Valida())
             return nullptr;
         // A name that is already a link or anything but a regular file is not replaced.
-        const DWORD atributos = ::GetFileAttributesA(Ansi(QDir(carpeta).filePath(nombre)).constData());
+        const DWORD atributos = ::GetFileAttributesW(Ancha(QDir(carpeta).filePath(nombre)).c_str());
         if (atributos != INVALID_FILE_ATTRIBUTES &&
             (atributos & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
             return nullptr;

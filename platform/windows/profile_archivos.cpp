@@ -6,13 +6,16 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace platform::perfil {
 
 namespace {
 
-QByteArray Ansi(const QString& ruta)
+// Paths go to Windows as wide text, so that any folder name works whatever the ANSI code page is.
+std::wstring Ancha(const QString& ruta)
 {
-    return QDir::toNativeSeparators(ruta).toLocal8Bit();
+    return QDir::toNativeSeparators(ruta).toStdWString();
 }
 
 // File times count 100-nanosecond steps.
@@ -24,9 +27,9 @@ qint64 Nanosegundos(const LARGE_INTEGER& t)
 // Opens the name itself: a link (reparse point) is opened as the link, never followed.
 HANDLE Abrir(const QString& ruta, DWORD acceso)
 {
-    return ::CreateFileA(Ansi(ruta).constData(), acceso,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return ::CreateFileW(Ancha(ruta).c_str(), acceso, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                         nullptr);
 }
 
 // The signature of an open file when it is a plain file on disk (no folder, link, device or pipe).
@@ -66,10 +69,10 @@ bool EscribirTodo(HANDLE archivo, const QByteArray& datos)
 
 // Renames `desde` over `hasta`. A reader that has the old file open for a moment makes the rename
 // fail with a sharing error; it is tried again for up to about half a second.
-bool Renombrar(const QByteArray& desde, const QByteArray& hasta)
+bool Renombrar(const std::wstring& desde, const std::wstring& hasta)
 {
     for (int intento = 0; intento < 50; ++intento) {
-        if (::MoveFileExA(desde.constData(), hasta.constData(), MOVEFILE_REPLACE_EXISTING))
+        if (::MoveFileExW(desde.c_str(), hasta.c_str(), MOVEFILE_REPLACE_EXISTING))
             return true;
         const DWORD error = ::GetLastError();
         if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
@@ -143,13 +146,13 @@ bool ReemplazarArchivo(const QString& ruta, const QByteArray& datos)
 {
     const QFileInfo info(ruta);
     // CREATE_NEW makes the new file exclusively: it never opens something that already exists.
-    QByteArray nuevo;
+    std::wstring nuevo;
     HANDLE archivo = INVALID_HANDLE_VALUE;
     for (int intento = 0; intento < 10 && archivo == INVALID_HANDLE_VALUE; ++intento) {
-        nuevo = Ansi(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-                     QString::number(QRandomGenerator::global()->generate(), 36));
-        archivo = ::CreateFileA(nuevo.constData(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+        nuevo = Ancha(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+                      QString::number(QRandomGenerator::global()->generate(), 36));
+        archivo = ::CreateFileW(nuevo.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
         if (archivo == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS)
             return false;
     }
@@ -158,9 +161,9 @@ bool ReemplazarArchivo(const QString& ruta, const QByteArray& datos)
     bool bien = EscribirTodo(archivo, datos);
     bien = ::CloseHandle(archivo) && bien;
     // The rename replaces the name itself: a link under that name is replaced, its target left alone.
-    if (bien && Renombrar(nuevo, Ansi(info.absoluteFilePath())))
+    if (bien && Renombrar(nuevo, Ancha(info.absoluteFilePath())))
         return true;
-    ::DeleteFileA(nuevo.constData());
+    ::DeleteFileW(nuevo.c_str());
     return false;
 }
 

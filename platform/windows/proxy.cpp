@@ -14,6 +14,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -140,13 +142,12 @@ std::vector<QByteArray> ProxiesDeLista(const QString& lista, const QString& esqu
 class ProxyAutomatico
 {
 public:
-    // The proxy list for `direccion`; no value when the configuration could not be had.
+    // The proxy list for `direccion`; no value when the configuration could not be had. Some versions
+    // of WinHTTP refuse the question that asks for the script and detection together (Wine answers it
+    // with ERROR_INVALID_PARAMETER): then the script is asked alone, and then detection alone.
     std::optional<QString> Preguntar(const ConfiguracionProxy& c, const QString& direccion)
     {
         std::lock_guard<std::mutex> candado(mutex_);
-        const QString clave = QString::number(c.deteccionAutomatica) + c.script;
-        if (fallidas_.count(clave))
-            return std::nullopt;
         if (!sesion_) {
             sesion_ = ::WinHttpOpen(L"Halvex", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
                                     WINHTTP_NO_PROXY_BYPASS, 0);
@@ -155,23 +156,40 @@ public:
             // Fetching the script is bounded as every fetch is.
             ::WinHttpSetTimeouts(sesion_, 5000, 10000, 10000, 10000);
         }
-        WINHTTP_AUTOPROXY_OPTIONS opciones = {};
-        const std::wstring script = c.script.toStdWString();
-        if (!c.script.isEmpty()) {
-            opciones.dwFlags |= WINHTTP_AUTOPROXY_CONFIG_URL;
-            opciones.lpszAutoConfigUrl = script.c_str();
+        const bool conScript = !c.script.isEmpty();
+        std::vector<std::pair<bool, bool>> intentos{{conScript, c.deteccionAutomatica}};
+        if (conScript && c.deteccionAutomatica)
+            intentos.insert(intentos.end(), {{true, false}, {false, true}});
+        for (const auto& [script, deteccion] : intentos) {
+            const QString clave = QString::number(deteccion) + (script ? c.script : QString());
+            if (fallidas_.count(clave))
+                continue;
+            if (std::optional<QString> lista =
+                    UnaPregunta(script ? c.script : QString(), deteccion, direccion))
+                return lista;
+            fallidas_[clave] = true;
         }
-        if (c.deteccionAutomatica) {
+        return std::nullopt;
+    }
+
+private:
+    std::optional<QString> UnaPregunta(const QString& script, bool deteccion, const QString& direccion)
+    {
+        WINHTTP_AUTOPROXY_OPTIONS opciones = {};
+        const std::wstring direccionScript = script.toStdWString();
+        if (!script.isEmpty()) {
+            opciones.dwFlags |= WINHTTP_AUTOPROXY_CONFIG_URL;
+            opciones.lpszAutoConfigUrl = direccionScript.c_str();
+        }
+        if (deteccion) {
             opciones.dwFlags |= WINHTTP_AUTOPROXY_AUTO_DETECT;
             opciones.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
         }
         opciones.fAutoLogonIfChallenged = TRUE;
         WINHTTP_PROXY_INFO info = {};
         const std::wstring url = direccion.toStdWString();
-        if (!::WinHttpGetProxyForUrl(sesion_, url.c_str(), &opciones, &info)) {
-            fallidas_[clave] = true;
+        if (!::WinHttpGetProxyForUrl(sesion_, url.c_str(), &opciones, &info))
             return std::nullopt;
-        }
         const QString proxy = TomarTexto(info.lpszProxy);
         TomarTexto(info.lpszProxyBypass);
         if (info.dwAccessType != WINHTTP_ACCESS_TYPE_NAMED_PROXY)
@@ -179,7 +197,6 @@ public:
         return proxy;
     }
 
-private:
     std::mutex mutex_;
     HINTERNET sesion_ = nullptr;
     std::map<QString, bool> fallidas_;

@@ -9,14 +9,17 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace platform {
 
 namespace {
 QString carpetaSistemaFijada;
 
-QByteArray Ansi(const QString& ruta)
+// Paths go to Windows as wide text, so that any folder name works whatever the ANSI code page is.
+std::wstring Ancha(const QString& ruta)
 {
-    return QDir::toNativeSeparators(RutaLocal(ruta)).toLocal8Bit();
+    return QDir::toNativeSeparators(RutaLocal(ruta)).toStdWString();
 }
 
 // What a failed call's error code says about the failure.
@@ -99,21 +102,21 @@ bool EsFamiliaNT()
 // The short form exists only for a path that exists; any other path comes back as given.
 QString RutaCorta(const QString& ruta)
 {
-    const QByteArray larga = Ansi(ruta);
-    const DWORD necesario = ::GetShortPathNameA(larga.constData(), nullptr, 0);
+    const std::wstring larga = Ancha(ruta);
+    const DWORD necesario = ::GetShortPathNameW(larga.c_str(), nullptr, 0);
     if (necesario == 0)
         return ruta;
-    QByteArray corta(static_cast<qsizetype>(necesario), '\0');
-    const DWORD largo = ::GetShortPathNameA(larga.constData(), corta.data(), necesario);
+    std::wstring corta(static_cast<size_t>(necesario), L'\0');
+    const DWORD largo = ::GetShortPathNameW(larga.c_str(), corta.data(), necesario);
     if (largo == 0 || largo >= necesario)
         return ruta;
-    corta.truncate(static_cast<qsizetype>(largo));
-    return QString::fromLocal8Bit(corta);
+    corta.resize(static_cast<size_t>(largo));
+    return QString::fromStdWString(corta);
 }
 
 Resultado PonerEnCarpetaSistema(const QString& origen, const QString& /*instalado*/, const QString& destino)
 {
-    if (::CopyFileA(Ansi(origen).constData(), Ansi(destino).constData(), FALSE))
+    if (::CopyFileW(Ancha(origen).c_str(), Ancha(destino).c_str(), FALSE))
         return Resultado::Hecho;
     return UltimoError();
 }
@@ -127,20 +130,20 @@ Resultado CopiarEnCarpeta(const QString& origen, const QString& carpeta, const Q
         nombre.contains(QLatin1Char(':')))
         return Resultado::Fallido;
     const QString base = RutaLocal(carpeta) + QLatin1Char('/');
-    const QByteArray destino = Ansi(base + nombre);
+    const std::wstring destino = Ancha(base + nombre);
     for (int intento = 0; intento < 10; ++intento) {
-        const QByteArray nuevo =
-            Ansi(base + QLatin1Char('.') + nombre + QLatin1Char('.') +
-                 QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".nuevo"));
-        if (!::CopyFileA(Ansi(origen).constData(), nuevo.constData(), TRUE)) {
+        const std::wstring nuevo =
+            Ancha(base + QLatin1Char('.') + nombre + QLatin1Char('.') +
+                  QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".nuevo"));
+        if (!::CopyFileW(Ancha(origen).c_str(), nuevo.c_str(), TRUE)) {
             if (::GetLastError() == ERROR_FILE_EXISTS)
                 continue;
             return UltimoError();
         }
-        if (::MoveFileExA(nuevo.constData(), destino.constData(), MOVEFILE_REPLACE_EXISTING))
+        if (::MoveFileExW(nuevo.c_str(), destino.c_str(), MOVEFILE_REPLACE_EXISTING))
             return Resultado::Hecho;
         const Resultado resultado = UltimoError();
-        ::DeleteFileA(nuevo.constData());
+        ::DeleteFileW(nuevo.c_str());
         return resultado;
     }
     return Resultado::Fallido;
@@ -148,11 +151,11 @@ Resultado CopiarEnCarpeta(const QString& origen, const QString& carpeta, const Q
 
 Resultado CrearCarpeta(const QString& ruta)
 {
-    const QByteArray nombre = Ansi(ruta);
-    if (::CreateDirectoryA(nombre.constData(), nullptr))
+    const std::wstring nombre = Ancha(ruta);
+    if (::CreateDirectoryW(nombre.c_str(), nullptr))
         return Resultado::Hecho;
     const DWORD error = ::GetLastError();
-    const DWORD atributos = ::GetFileAttributesA(nombre.constData());
+    const DWORD atributos = ::GetFileAttributesW(nombre.c_str());
     if (atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY))
         return Resultado::Hecho;
     return error == ERROR_SUCCESS ? Resultado::Fallido : SegunError(error);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -13,19 +14,20 @@ HKEY Raiz(Ambito ambito)
     return ambito == Ambito::Usuario ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
 }
 
-// Text handed to and read from the ANSI registry functions is in the system's ANSI code page.
-QByteArray Ansi(const QString& texto)
+// Keys, names and values go through the wide registry functions, so that a value such as a folder
+// whose name has letters outside the ANSI code page is stored and read whole.
+std::wstring Ancha(const QString& texto)
 {
-    return texto.toLocal8Bit();
+    return texto.toStdWString();
 }
 
 // A string value read back without the closing NUL (or NULs) it was stored with.
-QString TextoDe(const std::vector<char>& datos, DWORD largo)
+QString TextoDe(const std::vector<wchar_t>& datos, DWORD largo)
 {
-    QByteArray bytes(datos.data(), static_cast<qsizetype>(largo));
-    while (!bytes.isEmpty() && bytes.back() == '\0')
-        bytes.chop(1);
-    return QString::fromLocal8Bit(bytes);
+    QString texto = QString::fromWCharArray(datos.data(), static_cast<qsizetype>(largo / sizeof(wchar_t)));
+    while (!texto.isEmpty() && texto.back() == QChar(0))
+        texto.chop(1);
+    return texto;
 }
 
 } // namespace
@@ -41,17 +43,17 @@ ValorGuardado LeerValor(Ambito ambito, const QString& clave, const QString& nomb
 {
     ValorGuardado resultado;
     HKEY llave = nullptr;
-    if (::RegOpenKeyExA(Raiz(ambito), Ansi(clave).constData(), 0, KEY_QUERY_VALUE, &llave) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(Raiz(ambito), Ancha(clave).c_str(), 0, KEY_QUERY_VALUE, &llave) != ERROR_SUCCESS)
         return resultado;
-    const QByteArray nombreAnsi = Ansi(nombre);
+    const std::wstring nombreAncho = Ancha(nombre);
     DWORD tipo = 0;
     DWORD largo = 0;
-    LONG estado = ::RegQueryValueExA(llave, nombreAnsi.constData(), nullptr, &tipo, nullptr, &largo);
-    std::vector<char> datos;
+    LONG estado = ::RegQueryValueExW(llave, nombreAncho.c_str(), nullptr, &tipo, nullptr, &largo);
+    std::vector<wchar_t> datos;
     // The value may grow between the two calls; ask again with the new size.
     while (estado == ERROR_SUCCESS || estado == ERROR_MORE_DATA) {
-        datos.assign(largo + 1, '\0');
-        estado = ::RegQueryValueExA(llave, nombreAnsi.constData(), nullptr, &tipo,
+        datos.assign(largo / sizeof(wchar_t) + 2, L'\0');
+        estado = ::RegQueryValueExW(llave, nombreAncho.c_str(), nullptr, &tipo,
                                     reinterpret_cast<BYTE*>(datos.data()), &largo);
         if (estado == ERROR_SUCCESS)
             break;
@@ -91,15 +93,15 @@ bool GrabarValor(Ambito ambito, const QString& clave, const QString& nombre, con
 bool GrabarValores(Ambito ambito, const QString& clave, const QList<std::pair<QString, QString>>& valores)
 {
     HKEY llave = nullptr;
-    if (::RegCreateKeyExA(Raiz(ambito), Ansi(clave).constData(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+    if (::RegCreateKeyExW(Raiz(ambito), Ancha(clave).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                           KEY_SET_VALUE, nullptr, &llave, nullptr) != ERROR_SUCCESS)
         return false;
     bool hecho = true;
     for (const auto& [nombre, texto] : valores) {
-        const QByteArray valor = Ansi(texto);
-        hecho = ::RegSetValueExA(llave, Ansi(nombre).constData(), 0, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(valor.constData()),
-                                 static_cast<DWORD>(valor.size() + 1)) == ERROR_SUCCESS &&
+        const std::wstring valor = Ancha(texto);
+        hecho = ::RegSetValueExW(llave, Ancha(nombre).c_str(), 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(valor.c_str()),
+                                 static_cast<DWORD>((valor.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS &&
                 hecho;
     }
     ::RegCloseKey(llave);

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include <shellapi.h>
 
 namespace platform {
@@ -88,9 +90,9 @@ bool AbrirDocumento(const QString& rutaOUrl)
         rutaOUrl.contains(QStringLiteral("://"))
             ? rutaOUrl
             : QDir::toNativeSeparators(QFileInfo(RutaLocal(rutaOUrl)).absoluteFilePath());
-    const QByteArray ansi = objetivo.toLocal8Bit();
+    const std::wstring ancho = objetivo.toStdWString();
     const auto resultado = reinterpret_cast<INT_PTR>(
-        ::ShellExecuteA(nullptr, "open", ansi.constData(), nullptr, nullptr, SW_SHOWNORMAL));
+        ::ShellExecuteW(nullptr, L"open", ancho.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return resultado > 32;
 }
 

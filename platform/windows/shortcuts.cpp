@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -51,10 +53,10 @@ QString CarpetaEspecial(int numero)
     LPITEMIDLIST lista = nullptr;
     if (FAILED(::SHGetSpecialFolderLocation(nullptr, numero, &lista)) || !lista)
         return {};
-    char ruta[MAX_PATH + 1] = {};
-    const bool hecho = ::SHGetPathFromIDListA(lista, ruta);
+    wchar_t ruta[MAX_PATH + 1] = {};
+    const bool hecho = ::SHGetPathFromIDListW(lista, ruta);
     ::CoTaskMemFree(lista);
-    return hecho ? QString::fromLocal8Bit(ruta) : QString();
+    return hecho ? QString::fromWCharArray(ruta) : QString();
 }
 
 QString CarpetaDe(const QString& grupo)
@@ -98,6 +100,30 @@ template <typename T> struct Liberar
     }
 };
 
+// A shortcut keeps its target twice: in full, and in an 8-bit field in the code page of the program
+// that made it. A reader that takes the 8-bit field in another code page (Wine's shell does) would not
+// find a target whose path has letters outside plain ASCII; its short form, where the system has one,
+// is plain ASCII and leads to the same file for every reader.
+QString RutaLegible(const QString& ruta)
+{
+    bool ascii = true;
+    for (const QChar c : ruta)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii)
+        return ruta;
+    const std::wstring larga = ruta.toStdWString();
+    wchar_t corta[MAX_PATH + 1] = {};
+    const DWORD largo = ::GetShortPathNameW(larga.c_str(), corta, MAX_PATH);
+    if (largo == 0 || largo > MAX_PATH)
+        return ruta;
+    const QString resultado = QString::fromWCharArray(corta, static_cast<qsizetype>(largo));
+    for (const QChar c : resultado) {
+        if (c.unicode() >= 128)
+            return ruta;
+    }
+    return resultado;
+}
+
 } // namespace
 
 bool CrearGrupoProgramas(const QString& grupo)
@@ -122,28 +148,62 @@ QString ArchivoVinculo(const QString& grupo, const QString& titulo)
     return carpeta + QLatin1Char('\\') + titulo + QStringLiteral(".lnk");
 }
 
+// Through the wide interface, so that the shortcut holds the target's path in full whatever the
+// system's ANSI code page is (an accent or a letter of another alphabet in a folder name).
 bool CrearVinculo(const QString& grupo, const QString& titulo, const QString& destino,
                   const QString& argumentos)
 {
     if (!EsNombreDeArchivo(titulo) || !CrearGrupoProgramas(grupo))
         return false;
     const QString archivo = ArchivoVinculo(grupo, titulo);
-    const QString objetivo = QDir::toNativeSeparators(QFileInfo(RutaLocal(destino)).absoluteFilePath());
+    const QString objetivo =
+        RutaLegible(QDir::toNativeSeparators(QFileInfo(RutaLocal(destino)).absoluteFilePath()));
     Com com;
-    Liberar<IShellLinkA> vinculo;
-    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    Liberar<IShellLinkW> vinculo;
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                   reinterpret_cast<void**>(&vinculo.p))))
         return false;
-    vinculo.p->SetPath(objetivo.toLocal8Bit().constData());
-    vinculo.p->SetArguments(argumentos.toLocal8Bit().constData());
+    if (FAILED(vinculo.p->SetPath(objetivo.toStdWString().c_str())))
+        return false;
+    vinculo.p->SetArguments(argumentos.toStdWString().c_str());
     vinculo.p->SetWorkingDirectory(
-        QDir::toNativeSeparators(QFileInfo(objetivo).absolutePath()).toLocal8Bit().constData());
-    vinculo.p->SetDescription(titulo.toLocal8Bit().constData());
+        RutaLegible(QDir::toNativeSeparators(QFileInfo(RutaLocal(destino)).absolutePath()))
+            .toStdWString()
+            .c_str());
+    vinculo.p->SetDescription(titulo.toStdWString().c_str());
     Liberar<IPersistFile> persistente;
     if (FAILED(vinculo.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persistente.p))))
         return false;
-    // IPersistFile takes wide text; an older shortcut of the same name is replaced.
+    // An older shortcut of the same name is replaced.
     return SUCCEEDED(persistente.p->Save(archivo.toStdWString().c_str(), TRUE));
+}
+
+bool QuitarVinculo(const QString& grupo, const QString& titulo)
+{
+    if (!EsNombreDeArchivo(titulo) || (LugarDe(grupo) == Lugar::Grupo && !EsNombreDeArchivo(grupo.trimmed())))
+        return true;
+    const QString archivo = ArchivoVinculo(grupo, titulo);
+    if (archivo.isEmpty())
+        return true;
+    const std::wstring nombre = QDir::toNativeSeparators(archivo).toStdWString();
+    if (::DeleteFileW(nombre.c_str()))
+        return true;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+bool QuitarGrupoProgramas(const QString& grupo)
+{
+    if (LugarDe(grupo) != Lugar::Grupo || !EsNombreDeArchivo(grupo.trimmed()))
+        return true;
+    const QString carpeta = CarpetaDe(grupo);
+    if (carpeta.isEmpty())
+        return true;
+    if (::RemoveDirectoryW(QDir::toNativeSeparators(carpeta).toStdWString().c_str()))
+        return true;
+    // A group that still holds something of the user's own is left as it is.
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIR_NOT_EMPTY;
 }
 
 } // namespace platform

@@ -95,7 +95,7 @@ QString ArchivoDentroDe(const QString& carpeta, const QString& ruta)
     if (!real.startsWith(prefijo, Qt::CaseInsensitive))
         return {};
     // A device or a folder would block the reader or never end.
-    const DWORD atributos = ::GetFileAttributesA(QDir::toNativeSeparators(real).toLocal8Bit().constData());
+    const DWORD atributos = ::GetFileAttributesW(QDir::toNativeSeparators(real).toStdWString().c_str());
     if (atributos == INVALID_FILE_ATTRIBUTES ||
         (atributos & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
         return {};
@@ -115,7 +115,7 @@ namespace {
 // replaced by a link, nor can any folder above it be renamed.
 HANDLE AbrirCarpeta(const QString& ruta)
 {
-    HANDLE h = ::CreateFileA(QDir::toNativeSeparators(ruta).toLocal8Bit().constData(), FILE_LIST_DIRECTORY,
+    HANDLE h = ::CreateFileW(QDir::toNativeSeparators(ruta).toStdWString().c_str(), FILE_LIST_DIRECTORY,
                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE)
@@ -135,18 +135,18 @@ HANDLE AbrirNiveles(const QString& raiz, const QStringList& niveles, bool crear)
 {
     QString ruta = QDir::cleanPath(RutaLocal(raiz));
     // The root itself may be reached through links.
-    HANDLE actual = ::CreateFileA(QDir::toNativeSeparators(ruta).toLocal8Bit().constData(),
-                                  FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE actual = ::CreateFileW(QDir::toNativeSeparators(ruta).toStdWString().c_str(), FILE_LIST_DIRECTORY,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (actual == INVALID_HANDLE_VALUE)
         return nullptr;
     for (const QString& nivel : niveles) {
         ruta += QLatin1Char('/') + nivel;
         HANDLE siguiente = AbrirCarpeta(ruta);
         if (!siguiente && crear &&
-            ::GetFileAttributesA(QDir::toNativeSeparators(ruta).toLocal8Bit().constData()) ==
+            ::GetFileAttributesW(QDir::toNativeSeparators(ruta).toStdWString().c_str()) ==
                 INVALID_FILE_ATTRIBUTES &&
-            ::CreateDirectoryA(QDir::toNativeSeparators(ruta).toLocal8Bit().constData(), nullptr))
+            ::CreateDirectoryW(QDir::toNativeSeparators(ruta).toStdWString().c_str(), nullptr))
             siguiente = AbrirCarpeta(ruta);
         ::CloseHandle(actual);
         if (!siguiente)
@@ -180,7 +180,7 @@ bool ExisteArchivoDentro(const QString& raiz, const QString& ruta)
     if (!h)
         return false;
     const QString archivo = QDir::cleanPath(RutaLocal(ruta));
-    const DWORD atributos = ::GetFileAttributesA(QDir::toNativeSeparators(archivo).toLocal8Bit().constData());
+    const DWORD atributos = ::GetFileAttributesW(QDir::toNativeSeparators(archivo).toStdWString().c_str());
     ::CloseHandle(h);
     return !nombre.isEmpty() && atributos != INVALID_FILE_ATTRIBUTES &&
            !(atributos & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));

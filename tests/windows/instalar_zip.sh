@@ -19,6 +19,7 @@ C=$WINEPREFIX/drive_c
 SISTEMA=$C/windows/system32
 CLAVE_MAQUINA='HKLM\Software\KVT\Abisora - Screen Saver'
 CLAVE='HKCU\Software\KVT\Abisora - Screen Saver'
+DESINSTALAR='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Abisora'
 rm -rf "$DIR" "$C/Descargas"
 mkdir -p "$DIR"
 fallos=0
@@ -93,7 +94,8 @@ limpiar() {
     printf '%s\r\n' 'REGEDIT4' '' '[HKEY_CURRENT_USER\Control Panel\Desktop]' '"SCRNSAVE.EXE"=-' '' \
         '[HKEY_USERS\.DEFAULT\Control Panel\Desktop]' '"SCRNSAVE.EXE"=-' '' \
         '[-HKEY_LOCAL_MACHINE\Software\KVT\Abisora - Screen Saver]' '' \
-        '[-HKEY_CURRENT_USER\Software\KVT\Abisora - Screen Saver]' '' >"$DIR/limpiar.reg"
+        '[-HKEY_CURRENT_USER\Software\KVT\Abisora - Screen Saver]' '' \
+        '[-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Abisora]' '' >"$DIR/limpiar.reg"
     "$WINE" regedit /s "Z:$DIR/limpiar.reg" >/dev/null 2>&1 || true
     rm -f "$SISTEMA/Abisora.scr"
     for ini in "$C/windows/system.ini" "$C/windows/win.ini"; do
@@ -160,6 +162,7 @@ nada_activado() {
     grep -qi '^SCRNSAVE.EXE=' "$C/windows/system.ini" && fallo "$que: system.ini names a screen saver"
     [ ! -e "$SISTEMA/Abisora.scr" ] || fallo "$que: Abisora.scr was put into the system folder"
     [ -z "$(vinculos)" ] || fallo "$que: shortcuts were made: $(vinculos | tr '\n' ' ')"
+    [ -z "$(consultar "$DESINSTALAR" DisplayName)" ] || fallo "$que: an Installed apps entry was made"
 }
 
 # --- From the whole ZIP -------------------------------------------------------------------------------
@@ -172,9 +175,11 @@ if [[ "$MENSAJE" == *"Proceso Finalizado !!!"* ]]; then
 else
     fallo "from the ZIP: the final screen says: $MENSAJE"
 fi
-for archivo in Abisora.scr Halvex.exe Leeme.txt; do
+for archivo in Abisora.scr Halvex.exe Leeme.txt Instalador.exe; do
     cmp -s "$KVTSS/$archivo" "$COMPLETO/$archivo" || fallo "$archivo was not installed into KVTSS"
 done
+# The wizard lists the installation among the installed programs, removable through its own copy.
+[ "$(consultar "$DESINSTALAR" DisplayName)" = Abisora ] || fallo "the wizard made no Installed apps entry"
 for sub in htmtesvo fototesv fondos Botones Varios; do
     [ -d "$KVTSS/$sub" ] || fallo "KVTSS has no $sub folder"
 done
@@ -182,6 +187,8 @@ cmp -s "$SISTEMA/Abisora.scr" "$COMPLETO/Abisora.scr" || fallo "no Abisora.scr i
 activo='C:\windows\system32\Abisora.scr'
 minusculas() { tr '[:upper:]' '[:lower:]'; }
 iguales() { [ "$(printf %s "$1" | minusculas)" = "$(printf %s "$2" | minusculas)" ]; }
+valor=$(consultar "$DESINSTALAR" QuietUninstallString)
+iguales "$valor" "\"$KVTSS_WIN\\Instalador.exe\" /DESINSTALAR /S /D=$KVTSS_WIN" || fallo "QuietUninstallString is '$valor'"
 for clave in 'HKCU\Control Panel\Desktop' 'HKU\.DEFAULT\Control Panel\Desktop'; do
     valor=$(consultar "$clave" SCRNSAVE.EXE)
     iguales "$valor" "$activo" || fallo "$clave SCRNSAVE.EXE is '$valor'"

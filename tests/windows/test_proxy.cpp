@@ -244,6 +244,9 @@ TEST_F(ProxySistema, AutomaticScriptAndRefusingProxies)
          ResultadoDescarga::SinConexion, false},
         {"script: a refusing proxy", Registro(5, {}, {}, script), "http://www.cerrado.invalid/a.jpg",
          ResultadoDescarga::SinConexion, false},
+        // Wine's default: detection on beside the script; WinHTTP refuses the two asked together.
+        {"script with detection on: proxy", Registro(13, {}, {}, script), "http://sitio.invalid/a.jpg",
+         ResultadoDescarga::ErrorServidor, true},
         {"script missing: the fixed proxy", Registro(7, Proxy().toLatin1(), {}, sinScript),
          "http://sitio.invalid/a.jpg", ResultadoDescarga::ErrorServidor, true},
         {"script missing, no fixed proxy: direct", Registro(5, {}, {}, sinScript),

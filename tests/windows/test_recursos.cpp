@@ -54,6 +54,7 @@ TEST(Recursos, EveryProgramCarriesItsIconAndVersion)
         EXPECT_EQ(Version(archivo, "CompanyName"), "KVT");
         EXPECT_EQ(Version(archivo, "FileDescription"), programa.descripcion);
         EXPECT_EQ(Version(archivo, "OriginalFilename"), programa.archivo);
+        EXPECT_EQ(Version(archivo, "LegalCopyright"), QStringLiteral("Copyright © 2026 Kavetra (KVT)"));
         HMODULE modulo = ::LoadLibraryExA(QDir::toNativeSeparators(archivo).toLocal8Bit().constData(),
                                           nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_NE(modulo, nullptr);

@@ -1,0 +1,121 @@
+// The removal: every step of an installation undone, a screen saver chosen since kept, files of the
+// user's own kept, and a second removal that finds nothing to do.
+#include "Instalacion.h"
+
+#include "installer/Desinstalar.h"
+#include "installer/Instalar.h"
+#include "installer/ShortcutMaker.h"
+#include "platform/screensaver.h"
+#include "platform/settings.h"
+#include "platform/shortcuts.h"
+#include "platform/system.h"
+#include "shared/Opciones.h"
+#include "shared/wSSaver.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class Desinstalacion : public Instalacion
+{
+protected:
+    // An installation as the wizard makes it with every shortcut block, and a downloaded tesvo.
+    void Instalar_Todo()
+    {
+        PonerTodoEnOrigen();
+        PonerEnOrigen(kProgramaInstalador);
+        Crear_Directorios();
+        Copiar_Programas();
+        ASSERT_TRUE(Programas_Copiados());
+        Activar_Salvapantallas();
+        Registrar_Desinstalacion();
+        for (BloqueIconos bloque : {BloqueIconos::Escritorio, BloqueIconos::Inicio, BloqueIconos::Programas})
+            Agregar_Iconos(bloque);
+        EscribirArchivo(Instalado("htmtesvo/indetes1-10/tesvo001.htm"), "pagina");
+        EscribirArchivo(Instalado("Abisora.ini"), "[Principal]\n");
+        ASSERT_TRUE(QFileInfo::exists(platform::ArchivoVinculo(kGrupoProgramas, "Abisora")));
+    }
+
+    // What an installation leaves that is still there.
+    QStringList Restos() const
+    {
+        QStringList restos;
+        for (const QString& ruta :
+             {platform::ArchivoVinculo("..\\..\\Desktop", "Actualizar Abisora"),
+              platform::ArchivoVinculo("..", "Abisora"),
+              platform::ArchivoVinculo(kGrupoProgramas, "Leeme del Abisora"),
+              platform::RutaLocal(Sistema() + "/Abisora.scr"), Instalado("Halvex.exe"), Instalado("htmtesvo"),
+              Instalado("Abisora.ini"), Instalado(kProgramaInstalador)}) {
+            if (QFileInfo::exists(ruta) || QFileInfo(ruta).isSymLink())
+                restos << ruta;
+        }
+        if (platform::LeerValor(Ambito::Maquina, kClaveAbisora, "DirectorioArchivos").tipo !=
+            platform::TipoValor::Ausente)
+            restos << "DirectorioArchivos";
+        return restos;
+    }
+};
+
+TEST_F(Desinstalacion, UndoesEveryStepAndTheFolderGoesWhenNothingElseIsInIt)
+{
+    SOLO_LINUX("under Wine the removal is checked from the ZIP by windows/desatendida.sh");
+    Instalar_Todo();
+    Desinstalar();
+    EXPECT_TRUE(FallosDesinstalacion.isEmpty());
+    EXPECT_EQ(Restos(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(Instalado("")));
+    EXPECT_FALSE(Quedo_Carpeta());
+
+    // A second removal finds nothing and ends well.
+    Desinstalar();
+    EXPECT_TRUE(FallosDesinstalacion.isEmpty());
+}
+
+TEST_F(Desinstalacion, KeepsTheFilesFolderWhenItHoldsFilesOfTheUsersOwn)
+{
+    SOLO_LINUX("under Wine the removal is checked from the ZIP by windows/desatendida.sh");
+    Instalar_Todo();
+    EscribirArchivo(Instalado("mis notas.txt"), "notas");
+    Desinstalar();
+    EXPECT_TRUE(FallosDesinstalacion.isEmpty());
+    EXPECT_EQ(Restos(), QStringList());
+    EXPECT_EQ(LeerArchivo(Instalado("mis notas.txt")), "notas");
+    EXPECT_TRUE(Quedo_Carpeta());
+}
+
+// xscreensaver's settings after the removal: Abisora as the one selected program gives a blank screen;
+// another program selected since is kept, byte for byte.
+TEST_F(Desinstalacion, SwitchesOffTheScreenSaverOnlyWhereItIsStillAbisora)
+{
+    SOLO_LINUX("xscreensaver's settings; windows/desatendida.sh checks Windows' active screen saver");
+    Instalar_Todo();
+    const QString archivo = entorno.Home() + "/.xscreensaver";
+    const QByteArray nuestro = LeerArchivo(archivo);
+    ASSERT_TRUE(nuestro.contains("mode:\t\tone"));
+    QByteArray otro = nuestro;
+    otro.replace("mode:\t\tone", "mode:\t\trandom");
+
+    EscribirArchivo(archivo, otro);
+    Desinstalar();
+    EXPECT_EQ(LeerArchivo(archivo), otro);
+
+    Instalar_Todo();
+    Desinstalar();
+    EXPECT_TRUE(FallosDesinstalacion.isEmpty());
+    EXPECT_EQ(LeerArchivo(archivo), QByteArray(nuestro).replace("mode:\t\tone", "mode:\t\tblank"));
+}
+
+TEST_F(Desinstalacion, WithoutAFilesFolderRemovesTheRestAndNoFolder)
+{
+    SOLO_LINUX("under Wine the removal is checked from the ZIP by windows/desatendida.sh");
+    Instalar_Todo();
+    const QString carpeta = Opciones.DirectorioArchivos;
+    Opciones.DirectorioArchivos.clear();
+    Desinstalar();
+    EXPECT_TRUE(FallosDesinstalacion.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(platform::ArchivoVinculo("..", "Abisora")));
+    Opciones.DirectorioArchivos = carpeta;
+    EXPECT_TRUE(QFileInfo::exists(Instalado("Halvex.exe")));
+}
+
+} // namespace
