@@ -249,9 +249,10 @@ TEST_P(FinDeCorrida, LowerRowTellsHowTheRunEndedAndAFailureKeepsTheWindow)
     EXPECT_EQ(ventana.lblDL1->text(), QString::fromUtf8(caso.texto));
     // Under Wine the offscreen platform measures the face far wider than the windows platform draws
     // it, so the widths are checked in the Linux run, with the faces the window is laid out for.
-    if (!EnWindows())
+    if (!EnWindows()) {
         EXPECT_LE(ventana.lblDL1->fontMetrics().horizontalAdvance(ventana.lblDL1->text()),
                   ventana.lblDL1->width() - 4);
+    }
     EXPECT_EQ(prueba.ValorCatalogo(Catalogo::Principal, QLatin1String(caso.fecha)), "15/03/2024");
     const bool falla = caso.falla != Falla::Ninguna;
     EXPECT_EQ(ventana.Terminado(), !falla);
