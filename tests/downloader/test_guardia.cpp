@@ -116,6 +116,9 @@ TEST_P(ParesJuntos, TwoCopiesStartedTogetherNeverBothRun)
     }
     const std::size_t porCorrida = PedidosDeUnaCorrida(caso.conRuntime);
     ASSERT_GT(porCorrida, 0u);
+    // Each run then lasts about a second, far longer than the gap between the two starts even on a
+    // loaded machine: a second run is one that went on beside the first, not one that came after it.
+    prueba.servidor->PonerRetardo(std::chrono::milliseconds(40));
     int ambas = 0;
     for (int par = 0; par < caso.pares; ++par) {
         const std::size_t antes = prueba.Pedidos().size();
