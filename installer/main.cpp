@@ -4,6 +4,7 @@
 #include "installer/Form1.h"
 #include "installer/Orden.h"
 #include "platform/screensaver.h"
+#include "platform/system.h"
 #include "shared/Aplicacion.h"
 
 #include <QApplication>

@@ -113,9 +113,6 @@ Resultado BorrarClaveAjustes(bool maquina, const QString& clave);
 // keeps its blanks; elsewhere `argumentos` (the program's name first) after the first, joined by one
 // blank each.
 QString LineaDeOrdenes(const QStringList& argumentos);
-// Writes `texto` to the program's standard error (a window program started from a console on Windows
-// writes to that console).
-void EscribirError(const QString& texto);
 // A program that must remove its own file while it runs: on Windows, where a running program's file
 // cannot be deleted, when the running program lies in the folder `carpeta` it is copied into the
 // temporary folder, the copy is run with `argumentos` and waited for, and its exit status is returned.

@@ -24,6 +24,8 @@ QString ArchivoPrograma();
 // Writes `texto` to the program's standard output (a window program started from a console on Windows
 // writes to that console). Used for the usage that "--help" prints.
 void EscribirEnConsola(const QString& texto);
+// The same on the program's standard error.
+void EscribirError(const QString& texto);
 
 // A path of the programs (which may use "\" as Windows does) in the form the file system wants.
 QString RutaLocal(const QString& ruta);

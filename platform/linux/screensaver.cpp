@@ -734,12 +734,6 @@ QString LineaDeOrdenes(const QStringList& argumentos)
     return argumentos.mid(1).join(QLatin1Char(' '));
 }
 
-void EscribirError(const QString& texto)
-{
-    std::fputs(texto.toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-}
-
 // A running program's file can be removed on Linux.
 int EjecutarCopiaFueraDe(const QString& /*carpeta*/, const QStringList& /*argumentos*/)
 {

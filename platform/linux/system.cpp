@@ -51,6 +51,12 @@ void EscribirEnConsola(const QString& texto)
     std::fflush(stdout);
 }
 
+void EscribirError(const QString& texto)
+{
+    std::fputs(texto.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
 QString ArchivoPrograma()
 {
     return QCoreApplication::applicationFilePath();

@@ -159,27 +159,6 @@ QString NombreAlAzar(const QString& prefijo, const QString& extension)
            extension;
 }
 
-// Writes to a standard handle of the program; a window program without one writes to the console of
-// the program that started it, if any.
-void Escribir(DWORD cual, const QString& texto)
-{
-    HANDLE salida = ::GetStdHandle(cual);
-    if ((salida == nullptr || salida == INVALID_HANDLE_VALUE) && ::AttachConsole(ATTACH_PARENT_PROCESS))
-        salida =
-            ::CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (salida == nullptr || salida == INVALID_HANDLE_VALUE)
-        return;
-    DWORD escritos = 0;
-    DWORD modo = 0;
-    if (::GetConsoleMode(salida, &modo)) {
-        ::WriteConsoleW(salida, reinterpret_cast<const wchar_t*>(texto.utf16()),
-                        static_cast<DWORD>(texto.size()), &escritos, nullptr);
-        return;
-    }
-    const QByteArray bytes = texto.toUtf8();
-    ::WriteFile(salida, bytes.constData(), static_cast<DWORD>(bytes.size()), &escritos, nullptr);
-}
-
 // An inheritable duplicate of one of the program's standard handles; null when it has none.
 HANDLE Heredable(DWORD cual)
 {
@@ -346,11 +325,6 @@ QString LineaDeOrdenes(const QStringList& /*argumentos*/)
     while (i < linea.size() && (linea[i] == QLatin1Char(' ') || linea[i] == QLatin1Char('\t')))
         ++i;
     return linea.mid(i);
-}
-
-void EscribirError(const QString& texto)
-{
-    Escribir(STD_ERROR_HANDLE, texto);
 }
 
 int EjecutarCopiaFueraDe(const QString& carpeta, const QStringList& argumentos)

@@ -37,11 +37,13 @@ QString CarpetaPrograma()
     return carpeta;
 }
 
-// A window program has no console of its own: when its output is not redirected it writes to the
-// console of the program that started it, if any.
-void EscribirEnConsola(const QString& texto)
+namespace {
+
+// A window program has no console of its own: when the standard handle `cual` is not redirected it
+// writes to the console of the program that started it, if any.
+void EscribirEnHandle(DWORD cual, const QString& texto)
 {
-    HANDLE salida = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE salida = ::GetStdHandle(cual);
     if ((salida == nullptr || salida == INVALID_HANDLE_VALUE) && ::AttachConsole(ATTACH_PARENT_PROCESS))
         salida =
             ::CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -56,6 +58,18 @@ void EscribirEnConsola(const QString& texto)
     }
     const QByteArray bytes = texto.toUtf8();
     ::WriteFile(salida, bytes.constData(), static_cast<DWORD>(bytes.size()), &escritos, nullptr);
+}
+
+} // namespace
+
+void EscribirEnConsola(const QString& texto)
+{
+    EscribirEnHandle(STD_OUTPUT_HANDLE, texto);
+}
+
+void EscribirError(const QString& texto)
+{
+    EscribirEnHandle(STD_ERROR_HANDLE, texto);
 }
 
 QString ArchivoPrograma()
