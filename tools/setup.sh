@@ -11,6 +11,8 @@ PAQUETES=(
     w3c-sgml-lib desktop-file-utils
     lintian dpkg-dev libglib2.0-bin openbox xscreensaver man-db
     nginx wget
+    qt6-wayland qt6-base-private-dev libwayland-dev wayland-protocols plasma-wayland-protocols
+    kwin-wayland mutter sway wtype grim dbus
 )
 
 instalar_paquetes() {

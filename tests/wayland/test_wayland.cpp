@@ -1,0 +1,396 @@
+// The watcher of Wayland sessions (abisora-vigia) and the show it starts, on real headless
+// compositors: the show appears after the wait and not before, an idle inhibitor holds it off, input
+// ends it within 100 ms, a second watcher and a desktop without an idle interface end at once, and the
+// watcher ends with its compositor.
+#include "wayland/Compositor.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusUnixFileDescriptor>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+#include <ctime>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+qint64 Microsegundos()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// The show started by the watcher `padre`: the pid of its child Abisora.scr, 0 when none runs.
+qint64 Show(qint64 padre)
+{
+    const QStringList procesos = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& p : procesos) {
+        if (p.toLongLong() == 0)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(p));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray linea = stat.readAll();
+        const qsizetype cierre = linea.lastIndexOf(')');
+        const QList<QByteArray> campos = linea.mid(cierre + 2).split(' ');
+        // A show that has ended but is not yet collected by the watcher counts as ended.
+        if (linea.contains("(Abisora.scr)") && campos.value(0) != "Z" &&
+            campos.value(1).toLongLong() == padre)
+            return p.toLongLong();
+    }
+    return 0;
+}
+
+bool Vive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray linea = stat.readAll();
+    return linea.mid(linea.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+std::string Nombre(const ::testing::TestParamInfo<Compositor::Tipo>& info)
+{
+    switch (info.param) {
+    case Compositor::Tipo::Kwin:
+        return "Kwin";
+    case Compositor::Tipo::Mutter:
+        return "Mutter";
+    case Compositor::Tipo::Sway:
+        return "Sway";
+    }
+    return "?";
+}
+
+// The bubbles background of the show: pale blue.
+bool EsFondoDeBurbujas(QRgb p)
+{
+    return qBlue(p) >= qRed(p) + 12 && qRed(p) > 120;
+}
+
+double Proporcion(const QImage& imagen, const QRect& zona, bool (*cumple)(QRgb))
+{
+    int si = 0, total = 0;
+    for (int y = zona.top(); y <= zona.bottom(); y += 3)
+        for (int x = zona.left(); x <= zona.right(); x += 3, ++total)
+            si += cumple(imagen.pixel(x, y)) ? 1 : 0;
+    return total ? double(si) / total : 0;
+}
+
+class PruebaWayland : public ::testing::TestWithParam<Compositor::Tipo>
+{
+protected:
+    // What the compositor shows, through its own screenshot interface: kwin's ScreenShot2 on the
+    // session bus, grim (wlr-screencopy) on sway. Null where there is none (mutter alone has no
+    // screenshot interface: GNOME's lives in gnome-shell).
+    QImage Captura()
+    {
+        if (GetParam() == Compositor::Tipo::Sway) {
+            const QString archivo = entorno_.Raiz() + QStringLiteral("/captura.png");
+            QProcess grim;
+            grim.setProcessEnvironment(compositor_->Cliente());
+            grim.start(QStringLiteral("grim"), {archivo});
+            if (!grim.waitForFinished(10000) || grim.exitCode() != 0)
+                return {};
+            return QImage(archivo);
+        }
+        if (GetParam() != Compositor::Tipo::Kwin)
+            return {};
+        int tubo[2];
+        if (::pipe2(tubo, O_CLOEXEC) != 0)
+            return {};
+        QDBusConnection bus = QDBusConnection::connectToBus(compositor_->Bus(), QStringLiteral("captura"));
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
+            QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureActiveScreen"));
+        m << QVariantMap{} << QVariant::fromValue(QDBusUnixFileDescriptor(tubo[1]));
+        const QDBusMessage respuesta = bus.call(m, QDBus::Block, 10000);
+        ::close(tubo[1]);
+        QByteArray datos;
+        char bloque[65536];
+        for (ssize_t n; (n = ::read(tubo[0], bloque, sizeof bloque)) > 0;)
+            datos.append(bloque, n);
+        ::close(tubo[0]);
+        if (respuesta.type() != QDBusMessage::ReplyMessage || respuesta.arguments().isEmpty())
+            return {};
+        const QVariantMap r = qdbus_cast<QVariantMap>(respuesta.arguments().first());
+        const int ancho = r.value(QStringLiteral("width")).toInt();
+        const int alto = r.value(QStringLiteral("height")).toInt();
+        const int paso = r.value(QStringLiteral("stride")).toInt();
+        const auto formato = static_cast<QImage::Format>(r.value(QStringLiteral("format")).toInt());
+        if (ancho <= 0 || alto <= 0 || datos.size() < qsizetype(paso) * alto)
+            return {};
+        return QImage(reinterpret_cast<const uchar*>(datos.constData()), ancho, alto, paso, formato)
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    void SetUp() override
+    {
+        QString razon;
+        compositor_ = Compositor::Iniciar(GetParam(), entorno_, razon);
+        if (!compositor_)
+            GTEST_SKIP() << razon.toStdString();
+    }
+    void TearDown() override
+    {
+        for (QProcess* p : procesos_) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(3000))
+                    p->kill();
+                p->waitForFinished(3000);
+            }
+            delete p;
+        }
+        compositor_.reset();
+    }
+
+    QProcess* Iniciar(const QString& programa, const QStringList& argumentos,
+                      std::optional<QProcessEnvironment> entorno = std::nullopt)
+    {
+        auto* p = new QProcess;
+        procesos_ << p;
+        p->setProcessEnvironment(entorno ? *entorno : compositor_->Cliente());
+        p->start(programa, argumentos);
+        p->waitForStarted(5000);
+        return p;
+    }
+    QProcess* Vigia(int segundos, std::optional<QProcessEnvironment> entorno = std::nullopt)
+    {
+        return Iniciar(QStringLiteral(ABISORA_BIN_DIR "/abisora-vigia"),
+                       {QStringLiteral("-espera-segundos"), QString::number(segundos)}, entorno);
+    }
+    // The test's own Wayland client (cliente_wayland.cpp).
+    QProcess* Cliente() { return Iniciar(QStringLiteral(CLIENTE_WAYLAND), {}); }
+    static QByteArray Pedir(QProcess* cliente, const QByteArray& orden)
+    {
+        cliente->write(orden + '\n');
+        cliente->waitForBytesWritten(2000);
+        if (!cliente->canReadLine())
+            Esperar([&] { return cliente->waitForReadyRead(50) && cliente->canReadLine(); }, 10000);
+        return cliente->readLine().trimmed();
+    }
+
+    // Sends one input event; the monotonic time, in microseconds, just before it went out.
+    qint64 Entrada(QProcess*& cliente, const QByteArray& orden)
+    {
+        if (GetParam() == Compositor::Tipo::Mutter)
+            return EntradaMutter(orden);
+        if (GetParam() == Compositor::Tipo::Sway) {
+            // sway offers no fake input to clients; wtype types through its virtual keyboard.
+            const qint64 antes = Microsegundos();
+            Iniciar(QStringLiteral("wtype"), {QStringLiteral("a")});
+            return antes;
+        }
+        if (!cliente)
+            cliente = Cliente();
+        return Pedir(cliente, orden).toLongLong();
+    }
+
+    // GNOME's remote-desktop interface: a session started once, then pointer and key events.
+    qint64 EntradaMutter(const QByteArray& orden)
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(compositor_->Bus(), QStringLiteral("prueba"));
+        const QString servicio = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+        if (sesionMutter_.isEmpty()) {
+            const QDBusReply<QDBusObjectPath> sesion = bus.call(
+                QDBusMessage::createMethodCall(servicio, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
+                                               servicio, QStringLiteral("CreateSession")));
+            EXPECT_TRUE(sesion.isValid()) << sesion.error().message().toStdString();
+            sesionMutter_ = sesion.value().path();
+            bus.call(QDBusMessage::createMethodCall(
+                servicio, sesionMutter_, servicio + QStringLiteral(".Session"), QStringLiteral("Start")));
+        }
+        const QList<QByteArray> partes = orden.split(' ');
+        QDBusMessage m;
+        if (partes[0] == "mover") {
+            m = QDBusMessage::createMethodCall(servicio, sesionMutter_, servicio + QStringLiteral(".Session"),
+                                               QStringLiteral("NotifyPointerMotionRelative"));
+            m << partes[1].toDouble() << partes[2].toDouble();
+        } else {
+            m = QDBusMessage::createMethodCall(servicio, sesionMutter_, servicio + QStringLiteral(".Session"),
+                                               QStringLiteral("NotifyKeyboardKeycode"));
+            m << partes[1].toUInt() << true;
+        }
+        const qint64 antes = Microsegundos();
+        const QDBusMessage respuesta = bus.call(m);
+        EXPECT_NE(respuesta.type(), QDBusMessage::ErrorMessage) << respuesta.errorMessage().toStdString();
+        if (partes[0] == "tecla") {
+            QDBusMessage suelta =
+                QDBusMessage::createMethodCall(servicio, sesionMutter_, servicio + QStringLiteral(".Session"),
+                                               QStringLiteral("NotifyKeyboardKeycode"));
+            suelta << partes[1].toUInt() << false;
+            bus.call(suelta);
+        }
+        return antes;
+    }
+
+    Entorno entorno_;
+    std::unique_ptr<Compositor> compositor_;
+    QList<QProcess*> procesos_;
+    QString sesionMutter_;
+};
+
+TEST_P(PruebaWayland, TheShowStartsAfterTheWaitAndNotBefore)
+{
+    QProcess* vigia = Vigia(4);
+    const qint64 inicio = Microsegundos();
+    qint64 show = 0;
+    ASSERT_TRUE(Esperar(
+        [&] { return (show = Show(vigia->processId())) != 0 || vigia->state() != QProcess::Running; }, 20000))
+        << "no show; watcher says: " << vigia->readAllStandardError().toStdString();
+    ASSERT_NE(show, 0) << "the watcher ended: " << vigia->readAllStandardError().toStdString();
+    EXPECT_GE(Microsegundos() - inicio, 3500000) << "the show came before the wait was over";
+    QFile linea(QStringLiteral("/proc/%1/cmdline").arg(show));
+    linea.open(QIODevice::ReadOnly);
+    EXPECT_EQ(linea.readAll().split('\0').value(1), "/s");
+
+    // The show covers the whole output: its bubbles fill the text area, and its corners are its own.
+    QImage captura;
+    Esperar([&] {
+        captura = Captura();
+        return captura.isNull() || Proporcion(captura, QRect(400, 200, 500, 400), EsFondoDeBurbujas) > 0.6;
+    });
+    if (captura.isNull()) {
+        std::cout << "[ aviso  ] no screenshot on this compositor\n";
+        return;
+    }
+    EXPECT_EQ(captura.size(), QSize(1024, 768));
+    EXPECT_GT(Proporcion(captura, QRect(400, 200, 500, 400), EsFondoDeBurbujas), 0.6);
+    const QString carpeta = QStringLiteral(ABISORA_BIN_DIR "/../capturas");
+    QDir().mkpath(carpeta);
+    captura.save(
+        carpeta +
+        QStringLiteral("/wayland-%1.png").arg(QString::fromStdString(Nombre({GetParam(), 0})).toLower()));
+}
+
+TEST_P(PruebaWayland, AnIdleInhibitorHoldsTheShowOffUntilItGoes)
+{
+    if (GetParam() == Compositor::Tipo::Mutter)
+        GTEST_SKIP() << "GNOME's idle inhibitors live in its session manager (gnome-session), which "
+                        "this headless session does not run";
+    QProcess* cliente = Cliente();
+    ASSERT_EQ(Pedir(cliente, "inhibir"), "inhibiendo");
+    QProcess* vigia = Vigia(2);
+    EXPECT_FALSE(Esperar([&] { return Show(vigia->processId()) != 0; }, 6000))
+        << "the show ignored the inhibitor";
+    cliente->closeWriteChannel(); // the client ends, and its inhibitor with it
+    EXPECT_TRUE(Esperar([&] { return Show(vigia->processId()) != 0; }, 15000))
+        << "no show after the inhibitor went";
+}
+
+struct CasoEntrada
+{
+    const char* nombre;
+    QByteArray orden;
+    bool antesUnMovimiento; // the first movement only records the pointer's place
+};
+
+TEST_P(PruebaWayland, InputEndsTheShowWithin100Milliseconds)
+{
+    const CasoEntrada casos[] = {
+        {"a pointer movement after the first", "mover 7 5", true},
+        {"the A key", "tecla 30", false},
+    };
+    QProcess* cliente = nullptr;
+    QProcess* vigia = Vigia(2);
+    for (const CasoEntrada& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (GetParam() == Compositor::Tipo::Sway && caso.antesUnMovimiento)
+            continue; // no pointer to move on sway without a device
+        qint64 show = 0;
+        ASSERT_TRUE(Esperar([&] { return (show = Show(vigia->processId())) != 0; }, 20000));
+        // The window takes the screen a moment after the program starts.
+        QThread::msleep(2500);
+        ASSERT_TRUE(Vive(show));
+        if (caso.antesUnMovimiento) {
+            Entrada(cliente, caso.orden);
+            QThread::msleep(700);
+            EXPECT_TRUE(Vive(show)) << "the first movement ended the show";
+        }
+        qint64 enviada = 0;
+        for (int intento = 0; intento < 6 && Vive(show); ++intento) {
+            enviada = Entrada(cliente, caso.orden);
+            Esperar([&] { return !Vive(show); }, 500);
+        }
+        const qint64 fin = Microsegundos();
+        ASSERT_FALSE(Vive(show)) << "the show did not end";
+        EXPECT_LT(fin - enviada, 100000)
+            << "the show ended " << (fin - enviada) / 1000 << " ms after the input";
+        std::cout << "[ medida ] " << caso.nombre << ": the show ended " << (fin - enviada) / 1000.0
+                  << " ms after the input\n";
+    }
+}
+
+TEST_P(PruebaWayland, ASecondWatcherForTheSameSessionEndsAtOnce)
+{
+    QProcess* primero = Vigia(600);
+    QThread::msleep(1500);
+    ASSERT_EQ(primero->state(), QProcess::Running) << primero->readAllStandardError().toStdString();
+    QProcess* segundo = Vigia(600);
+    ASSERT_TRUE(segundo->waitForFinished(5000));
+    EXPECT_EQ(segundo->exitCode(), 0);
+    EXPECT_EQ(primero->state(), QProcess::Running);
+}
+
+TEST_P(PruebaWayland, TheWatcherEndsWithItsCompositor)
+{
+    QProcess* vigia = Vigia(600);
+    QThread::msleep(1500);
+    ASSERT_EQ(vigia->state(), QProcess::Running);
+    compositor_->Terminar();
+    EXPECT_TRUE(vigia->waitForFinished(10000)) << "the watcher outlived its compositor";
+    EXPECT_EQ(vigia->exitStatus(), QProcess::NormalExit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositores, PruebaWayland,
+                         ::testing::Values(Compositor::Tipo::Kwin, Compositor::Tipo::Mutter,
+                                           Compositor::Tipo::Sway),
+                         Nombre);
+
+// mutter offers no Wayland idle protocol: on a session bus without GNOME's idle monitor the watcher
+// has nothing to watch, says so once and ends with status 0.
+TEST(VigiaSinInterfaz, ADesktopWithoutIdleNotificationGetsOneMessageAndStatusZero)
+{
+    Entorno entorno;
+    QString razon;
+    auto mutter = Compositor::Iniciar(Compositor::Tipo::Mutter, entorno, razon);
+    if (!mutter)
+        GTEST_SKIP() << razon.toStdString();
+    BusSesion otroBus;
+    QProcessEnvironment e = mutter->Cliente();
+    e.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), otroBus.Direccion());
+    QProcess vigia;
+    vigia.setProcessEnvironment(e);
+    vigia.start(QStringLiteral(ABISORA_BIN_DIR "/abisora-vigia"));
+    ASSERT_TRUE(vigia.waitForFinished(10000));
+    EXPECT_EQ(vigia.exitCode(), 0);
+    const QByteArray dicho = vigia.readAllStandardError();
+    EXPECT_EQ(dicho.count("abisora-vigia:"), 1) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains("no avisa")) << dicho.toStdString();
+}
+
+// Outside a Wayland session, or where xscreensaver owns the wait, the watcher ends at once and quietly.
+TEST(VigiaSinInterfaz, OutsideAWaylandSessionTheWatcherEndsAtOnce)
+{
+    Entorno entorno;
+    QProcessEnvironment e = entorno.Proceso();
+    e.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess vigia;
+    vigia.setProcessEnvironment(e);
+    vigia.start(QStringLiteral(ABISORA_BIN_DIR "/abisora-vigia"));
+    ASSERT_TRUE(vigia.waitForFinished(5000));
+    EXPECT_EQ(vigia.exitCode(), 0);
+    EXPECT_TRUE(vigia.readAllStandardError().isEmpty());
+}
+
+} // namespace
