@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +107,8 @@ public:
         return e;
     }
     QString Bus() const { return bus_.Direccion(); }
+    // When the compositor started, in microseconds of the monotonic clock: no input came since.
+    qint64 Inicio() const { return inicio_; }
     QString Socket() const { return socket_; }
     bool Vivo() const { return proceso_.state() == QProcess::Running; }
     QString Salida() { return QString::fromUtf8(proceso_.readAll()); }
@@ -149,7 +152,6 @@ private:
                           QStringLiteral("--no-kactivities")};
             // The test's fake input needs the interface that kwin keeps for trusted programs.
             e.insert(QStringLiteral("KWIN_WAYLAND_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
-            e.insert(QStringLiteral("KWIN_COMPOSE"), QStringLiteral("Q"));
             break;
         }
         case Tipo::Mutter:
@@ -206,6 +208,9 @@ private:
         e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         proceso_.setProcessEnvironment(e);
         proceso_.setProcessChannelMode(QProcess::MergedChannels);
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        inicio_ = qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
         proceso_.start(programa, argumentos);
         if (!proceso_.waitForStarted(10000))
             return programa + QStringLiteral(" did not start");
@@ -234,4 +239,5 @@ private:
     QProcess proceso_;
     QString socket_;
     QString runtimeSway_;
+    qint64 inicio_ = 0;
 };

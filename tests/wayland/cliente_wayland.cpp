@@ -53,7 +53,10 @@ qint64 Microsegundos()
 class Ventana : public QRasterWindow
 {
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), QColor(40, 120, 40)); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(QRect(QPoint(), size()), QColor(40, 120, 40));
+    }
 };
 
 void Responder(const QByteArray& linea)

@@ -243,7 +243,9 @@ protected:
 TEST_P(PruebaWayland, TheShowStartsAfterTheWaitAndNotBefore)
 {
     QProcess* vigia = Vigia(4);
-    const qint64 inicio = Microsegundos();
+    // Idle time counts from the last input; none came since the compositor started (GNOME's monitor
+    // counts from there, the protocols from the watcher's request, later).
+    const qint64 inicio = compositor_->Inicio();
     qint64 show = 0;
     ASSERT_TRUE(Esperar(
         [&] { return (show = Show(vigia->processId())) != 0 || vigia->state() != QProcess::Running; }, 20000))
