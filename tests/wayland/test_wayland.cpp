@@ -109,11 +109,15 @@ protected:
         if (::pipe2(tubo, O_CLOEXEC) != 0)
             return {};
         QDBusConnection bus = QDBusConnection::connectToBus(compositor_->Bus(), QStringLiteral("captura"));
-        QDBusMessage m = QDBusMessage::createMethodCall(
-            QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
-            QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureActiveScreen"));
-        m << QVariantMap{} << QVariant::fromValue(QDBusUnixFileDescriptor(tubo[1]));
-        const QDBusMessage respuesta = bus.call(m, QDBus::Block, 10000);
+        // The call's message holds a copy of the pipe's writing end: it goes before the reading starts,
+        // so that the end of kwin's writing is the end of the data.
+        const QDBusMessage respuesta = [&] {
+            QDBusMessage m = QDBusMessage::createMethodCall(
+                QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
+                QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureActiveScreen"));
+            m << QVariantMap{} << QVariant::fromValue(QDBusUnixFileDescriptor(tubo[1]));
+            return bus.call(m, QDBus::Block, 10000);
+        }();
         ::close(tubo[1]);
         QByteArray datos;
         char bloque[65536];
