@@ -86,6 +86,8 @@ public:
     // Ends the compositor now (as when the session ends).
     void Terminar()
     {
+        teclado_.kill();
+        teclado_.waitForFinished(3000);
         if (proceso_.state() != QProcess::NotRunning) {
             proceso_.terminate();
             if (!proceso_.waitForFinished(5000)) {
@@ -150,8 +152,10 @@ private:
                           QStringLiteral("--no-lockscreen"),
                           QStringLiteral("--no-global-shortcuts"),
                           QStringLiteral("--no-kactivities")};
-            // The test's fake input needs the interface that kwin keeps for trusted programs.
+            // The test's fake input and screenshots need the interfaces that kwin keeps for trusted
+            // programs.
             e.insert(QStringLiteral("KWIN_WAYLAND_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
+            e.insert(QStringLiteral("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
             break;
         }
         case Tipo::Mutter:
@@ -230,6 +234,23 @@ private:
         }
         if (!Esperar([&] { return QFile::exists(ruta) || !Vivo(); }, 30000) || !Vivo())
             return programa + QStringLiteral(" did not start: ") + Salida().right(2000);
+        if (tipo_ == Tipo::Sway)
+            return ConectarTeclado();
+        return {};
+    }
+
+    // Headless sway has no input device, and its seat offers a keyboard only while a virtual one exists:
+    // without one a client makes its keyboard object only when the test's first key creates one, and
+    // that key can go by before the object exists. A session always has a keyboard: a virtual keyboard
+    // that waits (wtype -s) stands for it for the compositor's whole life.
+    QString ConectarTeclado()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("wtype")).isEmpty())
+            return QStringLiteral("wtype is not installed (Debian package wtype)");
+        teclado_.setProcessEnvironment(Cliente());
+        teclado_.start(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("3600000")});
+        if (!teclado_.waitForStarted(5000))
+            return QStringLiteral("wtype did not start");
         return {};
     }
 
@@ -237,6 +258,7 @@ private:
     const Entorno& entorno_;
     BusSesion bus_;
     QProcess proceso_;
+    QProcess teclado_;
     QString socket_;
     QString runtimeSway_;
     qint64 inicio_ = 0;

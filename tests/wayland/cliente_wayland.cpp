@@ -3,8 +3,9 @@
 //   inhibir         shows a window that holds idleness off (idle-inhibit-unstable-v1) -> "inhibiendo"
 //   mover DX DY     moves the pointer through the compositor's fake input (org_kde_kwin_fake_input)
 //   tecla CODIGO    presses and releases a key (Linux key code) the same way
-// The answer to an input line is the monotonic clock, in microseconds, just before the event was sent,
-// or "no" when the compositor does not offer that interface.
+// The answer to an input line is the time just before the event was sent, in the clock of libwayland's
+// trace (real-time microseconds kept to 32 bits), or "no" when the compositor does not offer that
+// interface.
 #include "fake-input-client-protocol.h"
 #include "idle-inhibit-unstable-v1-client-protocol.h"
 
@@ -43,11 +44,11 @@ void Global(void* datos, wl_registry* registro, uint32_t nombre, const char* int
 void Quitado(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener kRegistro = {Global, Quitado};
 
-qint64 Microsegundos()
+quint32 RelojDeTraza()
 {
     timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+    clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<quint32>(quint64(t.tv_sec) * 1000000 + quint64(t.tv_nsec) / 1000);
 }
 
 class Ventana : public QRasterWindow
@@ -107,7 +108,7 @@ int main(int argc, char* argv[])
         }
         if (!g.falsa)
             return Responder("no");
-        const qint64 antes = Microsegundos();
+        const quint32 antes = RelojDeTraza();
         if (orden == "mover") {
             org_kde_kwin_fake_input_pointer_motion(g.falsa, wl_fixed_from_int(partes.value(1).toInt()),
                                                    wl_fixed_from_int(partes.value(2).toInt()));

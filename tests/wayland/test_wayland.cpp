@@ -11,6 +11,7 @@
 #include <QDBusUnixFileDescriptor>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -47,6 +48,42 @@ qint64 Show(qint64 padre)
             return p.toLongLong();
     }
     return 0;
+}
+
+// libwayland's trace of a client's messages (WAYLAND_DEBUG=client) stamps each line with the real-time
+// clock in microseconds, kept to 32 bits and printed as milliseconds ("[1635977.312]
+// wl_keyboard@3.key(...)"). The times of the input cases are taken in that clock, so that the trace of the
+// show and the moment the test sent an event compare directly; differences are taken modulo 2^32.
+quint32 RelojDeTraza()
+{
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<quint32>(quint64(t.tv_sec) * 1000000 + quint64(t.tv_nsec) / 1000);
+}
+
+qint64 Entre(quint32 desde, quint32 hasta)
+{
+    return static_cast<qint32>(hasta - desde);
+}
+
+// The stamp of the first line of the trace in `archivo`, at or after `desde`, whose message matches
+// `mensaje` (object numbers are written "@N", or "#N" by newer libwayland).
+std::optional<quint32> EnTraza(const QString& archivo, quint32 desde, const QString& mensaje)
+{
+    static const QRegularExpression sello(QStringLiteral(R"(^\[\s*(\d+)\.(\d{3})\]\s*(.*)$)"));
+    const QRegularExpression patron(mensaje);
+    QFile traza(archivo);
+    if (!traza.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    while (!traza.atEnd()) {
+        const QRegularExpressionMatch m = sello.match(QString::fromUtf8(traza.readLine()));
+        if (!m.hasMatch())
+            continue;
+        const auto t = static_cast<quint32>(m.captured(1).toULongLong() * 1000 + m.captured(2).toUInt());
+        if (Entre(desde, t) >= 0 && patron.match(m.captured(3)).hasMatch())
+            return t;
+    }
+    return std::nullopt;
 }
 
 bool Vive(qint64 pid)
@@ -158,20 +195,31 @@ protected:
         compositor_.reset();
     }
 
+    // `errores`, when given, is the file that receives the program's error output.
     QProcess* Iniciar(const QString& programa, const QStringList& argumentos,
-                      std::optional<QProcessEnvironment> entorno = std::nullopt)
+                      std::optional<QProcessEnvironment> entorno = std::nullopt, const QString& errores = {})
     {
         auto* p = new QProcess;
         procesos_ << p;
         p->setProcessEnvironment(entorno ? *entorno : compositor_->Cliente());
+        if (!errores.isEmpty())
+            p->setStandardErrorFile(errores);
         p->start(programa, argumentos);
         p->waitForStarted(5000);
         return p;
     }
-    QProcess* Vigia(int segundos, std::optional<QProcessEnvironment> entorno = std::nullopt)
+    QProcess* Vigia(int segundos, std::optional<QProcessEnvironment> entorno = std::nullopt,
+                    const QString& errores = {})
     {
         return Iniciar(QStringLiteral(ABISORA_BIN_DIR "/abisora-vigia"),
-                       {QStringLiteral("-espera-segundos"), QString::number(segundos)}, entorno);
+                       {QStringLiteral("-espera-segundos"), QString::number(segundos)}, entorno, errores);
+    }
+    // The environment of a client whose Wayland messages are traced on its error output.
+    QProcessEnvironment Trazado() const
+    {
+        QProcessEnvironment e = compositor_->Cliente();
+        e.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+        return e;
     }
     // The test's own Wayland client (cliente_wayland.cpp).
     QProcess* Cliente() { return Iniciar(QStringLiteral(CLIENTE_WAYLAND), {}); }
@@ -184,24 +232,30 @@ protected:
         return cliente->readLine().trimmed();
     }
 
-    // Sends one input event; the monotonic time, in microseconds, just before it went out.
-    qint64 Entrada(QProcess*& cliente, const QByteArray& orden)
+    // Sends one input event; the time it went out to the compositor, in the clock of the trace.
+    quint32 Entrada(QProcess*& cliente, const QByteArray& orden)
     {
         if (GetParam() == Compositor::Tipo::Mutter)
             return EntradaMutter(orden);
         if (GetParam() == Compositor::Tipo::Sway) {
-            // sway offers no fake input to clients; wtype types through its virtual keyboard.
-            const qint64 antes = Microsegundos();
-            Iniciar(QStringLiteral("wtype"), {QStringLiteral("a")});
-            return antes;
+            // sway offers no fake input to clients; wtype types through its virtual keyboard, after
+            // starting and handing sway a keymap of its own: the key's time is read from wtype's trace.
+            const QString traza = entorno_.Raiz() + QStringLiteral("/wtype.traza");
+            const quint32 antes = RelojDeTraza();
+            QProcess* wtype = Iniciar(QStringLiteral("wtype"), {QStringLiteral("a")}, Trazado(), traza);
+            wtype->waitForFinished(5000);
+            const std::optional<quint32> tecla = EnTraza(
+                traza, antes, QStringLiteral(R"(-> zwp_virtual_keyboard_v1[@#]\d+\.key\(\d+, \d+, 1\))"));
+            EXPECT_TRUE(tecla) << "wtype sent no key";
+            return tecla.value_or(antes);
         }
         if (!cliente)
             cliente = Cliente();
-        return Pedir(cliente, orden).toLongLong();
+        return Pedir(cliente, orden).toUInt();
     }
 
     // GNOME's remote-desktop interface: a session started once, then pointer and key events.
-    qint64 EntradaMutter(const QByteArray& orden)
+    quint32 EntradaMutter(const QByteArray& orden)
     {
         QDBusConnection bus = QDBusConnection::connectToBus(compositor_->Bus(), QStringLiteral("prueba"));
         const QString servicio = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
@@ -225,7 +279,7 @@ protected:
                                                QStringLiteral("NotifyKeyboardKeycode"));
             m << partes[1].toUInt() << true;
         }
-        const qint64 antes = Microsegundos();
+        const quint32 antes = RelojDeTraza();
         const QDBusMessage respuesta = bus.call(m);
         EXPECT_NE(respuesta.type(), QDBusMessage::ErrorMessage) << respuesta.errorMessage().toStdString();
         if (partes[0] == "tecla") {
@@ -298,17 +352,24 @@ struct CasoEntrada
 {
     const char* nombre;
     QByteArray orden;
+    const char* evento;     // the event of the show's trace that carries the input
     bool antesUnMovimiento; // the first movement only records the pointer's place
 };
 
+// The show ends for the user when its window leaves the screen: the show withdraws it (xdg_toplevel
+// destroyed) as soon as the input reaches it, and the compositor then draws what lies below. The time
+// from the event sent to that request is measured on the show's own Wayland trace, in two parts: the
+// compositor's delivery (sent to received) and the show's handling (received to withdrawn). The
+// process ends later, once the sound device has closed and the settings are written.
 TEST_P(PruebaWayland, InputEndsTheShowWithin100Milliseconds)
 {
     const CasoEntrada casos[] = {
-        {"a pointer movement after the first", "mover 7 5", true},
-        {"the A key", "tecla 30", false},
+        {"a pointer movement after the first", "mover 7 5", R"(wl_pointer[@#]\d+\.motion\()", true},
+        {"the A key", "tecla 30", R"(wl_keyboard[@#]\d+\.key\(\d+, \d+, \d+, 1\))", false},
     };
+    const QString traza = entorno_.Raiz() + QStringLiteral("/vigia.traza");
     QProcess* cliente = nullptr;
-    QProcess* vigia = Vigia(2);
+    QProcess* vigia = Vigia(2, Trazado(), traza);
     for (const CasoEntrada& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         if (GetParam() == Compositor::Tipo::Sway && caso.antesUnMovimiento)
@@ -323,17 +384,24 @@ TEST_P(PruebaWayland, InputEndsTheShowWithin100Milliseconds)
             QThread::msleep(700);
             EXPECT_TRUE(Vive(show)) << "the first movement ended the show";
         }
-        qint64 enviada = 0;
+        quint32 enviada = 0;
         for (int intento = 0; intento < 6 && Vive(show); ++intento) {
             enviada = Entrada(cliente, caso.orden);
-            Esperar([&] { return !Vive(show); }, 500);
+            Esperar([&] { return !Vive(show); }, 1000);
         }
-        const qint64 fin = Microsegundos();
+        const quint32 fin = RelojDeTraza();
         ASSERT_FALSE(Vive(show)) << "the show did not end";
-        EXPECT_LT(fin - enviada, 100000)
-            << "the show ended " << (fin - enviada) / 1000 << " ms after the input";
-        std::cout << "[ medida ] " << caso.nombre << ": the show ended " << (fin - enviada) / 1000.0
-                  << " ms after the input\n";
+        const std::optional<quint32> recibida = EnTraza(traza, enviada, QString::fromLatin1(caso.evento));
+        ASSERT_TRUE(recibida) << "the show's trace holds no such event";
+        const std::optional<quint32> retirada =
+            EnTraza(traza, *recibida, QStringLiteral(R"(-> xdg_toplevel[@#]\d+\.destroy\(\))"));
+        ASSERT_TRUE(retirada) << "the show never withdrew its window";
+        EXPECT_LT(Entre(enviada, *retirada), 100000)
+            << "the show left the screen " << Entre(enviada, *retirada) / 1000 << " ms after the input";
+        std::cout << "[ medida ] " << Nombre({GetParam(), 0}) << ", " << caso.nombre << ": delivered in "
+                  << Entre(enviada, *recibida) / 1000.0 << " ms, window withdrawn "
+                  << Entre(*recibida, *retirada) / 1000.0 << " ms later; process ended "
+                  << Entre(enviada, fin) / 1000.0 << " ms after the input\n";
     }
 }
 
