@@ -240,9 +240,10 @@ private:
     }
 
     // Headless sway has no input device, and its seat offers a keyboard only while a virtual one exists:
-    // without one a client makes its keyboard object only when the test's first key creates one, and
-    // that key can go by before the object exists. A session always has a keyboard: a virtual keyboard
-    // that waits (wtype -s) stands for it for the compositor's whole life.
+    // each key that the test types makes a virtual keyboard of its own, and every client hears of the
+    // seat's keyboard coming and going: it makes and drops its keyboard object each time, and a key can
+    // go by before that object exists. A session has a keyboard for its whole life: here a virtual one
+    // that waits (wtype -s).
     QString ConectarTeclado()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("wtype")).isEmpty())

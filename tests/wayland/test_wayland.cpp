@@ -86,6 +86,36 @@ std::optional<quint32> EnTraza(const QString& archivo, quint32 desde, const QStr
     return std::nullopt;
 }
 
+// What a process has cost so far: its CPU time in clock ticks (all threads), and the times its threads
+// were switched out, each one a wake-up or the end of one.
+struct Gasto
+{
+    qint64 ticks = 0;
+    qint64 cambios = 0;
+};
+
+Gasto GastoDe(qint64 pid)
+{
+    Gasto gasto;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray linea = stat.readAll();
+        const QList<QByteArray> campos = linea.mid(linea.lastIndexOf(')') + 2).split(' ');
+        gasto.ticks = campos.value(11).toLongLong() + campos.value(12).toLongLong(); // utime + stime
+    }
+    const QString tareas = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tarea : QDir(tareas).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile estado(tareas + QLatin1Char('/') + tarea + QStringLiteral("/status"));
+        if (!estado.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& linea : estado.readAll().split('\n'))
+            if (linea.startsWith("voluntary_ctxt_switches:") ||
+                linea.startsWith("nonvoluntary_ctxt_switches:"))
+                gasto.cambios += linea.mid(linea.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return gasto;
+}
+
 bool Vive(qint64 pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -238,8 +268,8 @@ protected:
         if (GetParam() == Compositor::Tipo::Mutter)
             return EntradaMutter(orden);
         if (GetParam() == Compositor::Tipo::Sway) {
-            // sway offers no fake input to clients; wtype types through its virtual keyboard, after
-            // starting and handing sway a keymap of its own: the key's time is read from wtype's trace.
+            // sway offers no fake input to clients; wtype types through a virtual keyboard, after starting
+            // and handing sway a keymap of its own: the key's time is read from wtype's trace.
             const QString traza = entorno_.Raiz() + QStringLiteral("/wtype.traza");
             const quint32 antes = RelojDeTraza();
             QProcess* wtype = Iniciar(QStringLiteral("wtype"), {QStringLiteral("a")}, Trazado(), traza);
@@ -260,9 +290,16 @@ protected:
         QDBusConnection bus = QDBusConnection::connectToBus(compositor_->Bus(), QStringLiteral("prueba"));
         const QString servicio = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
         if (sesionMutter_.isEmpty()) {
-            const QDBusReply<QDBusObjectPath> sesion = bus.call(
-                QDBusMessage::createMethodCall(servicio, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
-                                               servicio, QStringLiteral("CreateSession")));
+            // The interface comes a moment after the compositor's socket.
+            QDBusReply<QDBusObjectPath> sesion;
+            Esperar(
+                [&] {
+                    sesion = bus.call(QDBusMessage::createMethodCall(
+                        servicio, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), servicio,
+                        QStringLiteral("CreateSession")));
+                    return sesion.isValid();
+                },
+                10000);
             EXPECT_TRUE(sesion.isValid()) << sesion.error().message().toStdString();
             sesionMutter_ = sesion.value().path();
             bus.call(QDBusMessage::createMethodCall(
@@ -403,6 +440,40 @@ TEST_P(PruebaWayland, InputEndsTheShowWithin100Milliseconds)
                   << Entre(*recibida, *retirada) / 1000.0 << " ms later; process ended "
                   << Entre(enviada, fin) / 1000.0 << " ms after the input\n";
     }
+}
+
+// The watcher waits on the compositor's (or the bus's) messages and nothing else: while the user works
+// (an input event each second) and while the user is away but the wait has not run out, it is never
+// woken. A watcher that looked every second would be switched in and out at least 20 times here.
+// On sway the test's keys come from a new virtual keyboard each, and a change of keyboard hands every
+// client the new keymap, as a second keyboard plugged in would: there only the idle part is measured.
+TEST_P(PruebaWayland, TheWatcherSleepsWhileTheUserWorksAndWhileIdle)
+{
+    const bool trabaja = GetParam() != Compositor::Tipo::Sway;
+    QProcess* cliente = nullptr;
+    // The test's input device comes before the watcher, as a session's devices are there before the
+    // watcher starts (a new device changes the seat, which every client hears of).
+    if (trabaja)
+        Entrada(cliente, "mover 7 5");
+    QProcess* vigia = Vigia(600);
+    QThread::msleep(2000); // the watcher's start-up left out
+    ASSERT_EQ(vigia->state(), QProcess::Running) << vigia->readAllStandardError().toStdString();
+    const Gasto antes = GastoDe(vigia->processId());
+    for (int segundo = 0; segundo < 10; ++segundo) {
+        if (trabaja)
+            Entrada(cliente, segundo % 2 ? "mover 7 5" : "mover -7 -5");
+        QThread::msleep(1000);
+    }
+    QThread::msleep(10000);
+    const Gasto despues = GastoDe(vigia->processId());
+    ASSERT_EQ(vigia->state(), QProcess::Running);
+    const qint64 cambios = despues.cambios - antes.cambios;
+    const qint64 ticks = despues.ticks - antes.ticks;
+    std::cout << "[ medida ] " << Nombre({GetParam(), 0}) << ": in 20 s"
+              << (trabaja ? ", 10 input events," : "") << " the watcher was switched in " << cambios
+              << " times and used " << ticks << " clock ticks of CPU\n";
+    EXPECT_LE(cambios, 4) << "the watcher woke up while nothing concerned it";
+    EXPECT_LE(ticks, 1);
 }
 
 TEST_P(PruebaWayland, ASecondWatcherForTheSameSessionEndsAtOnce)
