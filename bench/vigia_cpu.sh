@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # What the watcher of Wayland sessions (abisora-vigia) costs while it waits: its CPU time (utime +
-# stime from /proc) and the system calls it makes (strace -c, each one a wake-up or part of one) over a
-# stretch of idle time, on a headless kwin_wayland (--virtual). A peer measured in the same run:
-# a process that does nothing but sleep (sleep), the floor of any measurement.
+# stime from /proc), the times its threads were switched in and out (voluntary and involuntary context
+# switches of every thread, from /proc: each wake-up costs at least one) over a stretch of idle time, on
+# a headless kwin_wayland (--virtual). A peer measured in the same run: a process that does nothing but
+# sleep (sleep), the floor of any measurement.
 #
-#   bench/vigia_cpu.sh [seconds]
+#   bench/vigia_cpu.sh [seconds]     (default 600: ten idle minutes)
 #
 # The watcher's wait is set longer than the stretch, so that the show never starts during it.
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
-segundos=${1:-180}
+segundos=${1:-600}
 vigia="$raiz/build/bin/abisora-vigia"
 tmp=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$tmp"' EXIT
@@ -32,18 +33,16 @@ par=$!
 sleep 3 # start-up left out
 
 tiempo() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+cambios() { cat /proc/"$1"/task/*/status | awk '/^(non)?voluntary_ctxt_switches:/ {n += $2} END {print n}'; }
 hz=$(getconf CLK_TCK)
 antes=$(tiempo $pid)
 antesPar=$(tiempo $par)
-strace -f -c -p $pid -o "$tmp/strace" &
-traza=$!
-strace -c -p $par -o "$tmp/strace-par" &
-trazaPar=$!
+cambiosAntes=$(cambios $pid)
+cambiosAntesPar=$(cambios $par)
 sleep "$segundos"
-kill -INT $traza $trazaPar
-wait $traza $trazaPar 2>/dev/null || true
 despues=$(tiempo $pid)
 despuesPar=$(tiempo $par)
-llamadas() { awk '/^-+ -/{f=1;next} f && /total/{print $4; exit}' "$1"; }
-echo "abisora-vigia: $(((despues - antes) * 1000 / hz)) ms CPU, $(llamadas "$tmp/strace" || echo 0) system calls in $segundos s"
-echo "sleep (peer):  $(((despuesPar - antesPar) * 1000 / hz)) ms CPU, $(llamadas "$tmp/strace-par" || echo 0) system calls in $segundos s"
+cambiosDespues=$(cambios $pid)
+cambiosDespuesPar=$(cambios $par)
+echo "abisora-vigia: $(((despues - antes) * 1000 / hz)) ms CPU, $((cambiosDespues - cambiosAntes)) context switches in $segundos s"
+echo "sleep (peer):  $(((despuesPar - antesPar) * 1000 / hz)) ms CPU, $((cambiosDespuesPar - cambiosAntesPar)) context switches in $segundos s"
