@@ -50,6 +50,12 @@ public:
         dbus_.waitForFinished(3000);
     }
     QString Direccion() const { return direccion_; }
+    // Ends the bus now (as when the session ends).
+    void Terminar()
+    {
+        dbus_.terminate();
+        dbus_.waitForFinished(3000);
+    }
 
 private:
     QProcess dbus_;
@@ -109,6 +115,7 @@ public:
         return e;
     }
     QString Bus() const { return bus_.Direccion(); }
+    void TerminarBus() { bus_.Terminar(); }
     // When the compositor started, in microseconds of the monotonic clock: no input came since.
     qint64 Inicio() const { return inicio_; }
     QString Socket() const { return socket_; }

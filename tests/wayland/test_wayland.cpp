@@ -487,14 +487,36 @@ TEST_P(PruebaWayland, ASecondWatcherForTheSameSessionEndsAtOnce)
     EXPECT_EQ(primero->state(), QProcess::Running);
 }
 
-TEST_P(PruebaWayland, TheWatcherEndsWithItsCompositor)
+// When the session ends, its compositor or its bus goes first: the watcher ends cleanly either way. Only
+// GNOME's watcher talks on the bus; the protocols' watchers live on their compositor alone.
+TEST_P(PruebaWayland, TheWatcherEndsWithItsSession)
 {
-    QProcess* vigia = Vigia(600);
-    QThread::msleep(1500);
-    ASSERT_EQ(vigia->state(), QProcess::Running);
-    compositor_->Terminar();
-    EXPECT_TRUE(vigia->waitForFinished(10000)) << "the watcher outlived its compositor";
-    EXPECT_EQ(vigia->exitStatus(), QProcess::NormalExit);
+    struct Caso
+    {
+        const char* nombre;
+        bool bus;
+    };
+    for (const Caso& caso : {Caso{"the compositor ends", false}, Caso{"the session bus ends", true}}) {
+        SCOPED_TRACE(caso.nombre);
+        if (caso.bus && GetParam() != Compositor::Tipo::Mutter)
+            continue;
+        if (!compositor_) {
+            QString razon;
+            compositor_ = Compositor::Iniciar(GetParam(), entorno_, razon);
+            ASSERT_TRUE(compositor_) << razon.toStdString();
+        }
+        QProcess* vigia = Vigia(600);
+        QThread::msleep(1500);
+        ASSERT_EQ(vigia->state(), QProcess::Running);
+        if (caso.bus)
+            compositor_->TerminarBus();
+        else
+            compositor_->Terminar();
+        EXPECT_TRUE(vigia->waitForFinished(10000)) << "the watcher outlived its session";
+        EXPECT_EQ(vigia->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(vigia->exitCode(), 0) << vigia->readAllStandardError().toStdString();
+        compositor_.reset();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositores, PruebaWayland,
