@@ -175,7 +175,8 @@ protected:
         int tubo[2];
         if (::pipe2(tubo, O_CLOEXEC) != 0)
             return {};
-        QDBusConnection bus = QDBusConnection::connectToBus(compositor_->Bus(), QStringLiteral("captura"));
+        QDBusConnection bus = QDBusConnection::connectToBus(compositor_->Bus(),
+                                                            QStringLiteral("captura ") + compositor_->Bus());
         // The call's message holds a copy of the pipe's writing end: it goes before the reading starts,
         // so that the end of kwin's writing is the end of the data.
         const QDBusMessage respuesta = [&] {
@@ -287,7 +288,9 @@ protected:
     // GNOME's remote-desktop interface: a session started once, then pointer and key events.
     quint32 EntradaMutter(const QByteArray& orden)
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(compositor_->Bus(), QStringLiteral("prueba"));
+        // Qt keeps a named connection for the program's life: one name per bus, as each case has its own.
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(compositor_->Bus(), QStringLiteral("prueba ") + compositor_->Bus());
         const QString servicio = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
         if (sesionMutter_.isEmpty()) {
             // The interface comes a moment after the compositor's socket.
