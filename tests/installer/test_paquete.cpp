@@ -351,7 +351,7 @@ TEST_F(Paquete, ManualPagesRenderCleanlyInSpanish)
     const auto Estado = [](FinCorrida fin) { return QStringLiteral("^ +%1 ").arg(static_cast<int>(fin)); };
     const PaginaManual paginas[] = {
         {"usr/share/man/man6/abisora.6.gz",
-         comunes + QStringList{"TECLAS"} + finales,
+         comunes + QStringList{"TECLAS", "SESIONES WAYLAND"} + finales,
          "TECLAS",
          {"^ +Espacio", "^ +Av Pág ", "^ +Re Pág ", "^ +Menú ",
           "cualquier otra tecla, un clic o mover el ratón"}},
