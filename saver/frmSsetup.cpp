@@ -1,5 +1,6 @@
 #include "saver/frmSsetup.h"
 
+#include "platform/espera.h"
 #include "platform/shell.h"
 #include "platform/system.h"
 #include "platform/windowing.h"
@@ -8,6 +9,7 @@
 #include "saver/vSSaver.h"
 #include "shared/AcercaDe.h"
 #include "shared/Aplicacion.h"
+#include "shared/EsperaInactividad.h"
 #include "shared/Numeros.h"
 #include "shared/Opciones.h"
 #include "shared/PaginaTesvo.h"
@@ -23,6 +25,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -495,6 +498,16 @@ void frmSsetup::Crear_Controles()
     cmdCancelar = Crear<QPushButton>(c, this, QStringLiteral("cmdCancelar"), 5640, 5760, 1575, 735);
     cmdCancelar->setText(QStringLiteral("&Cancelar"));
     Dar_Lugar_Al_Texto(c);
+
+    // Below the design, outside the controls the tesvo list shows and hides.
+    QList<QWidget*> espera;
+    FrameEspera = Crear_Marco(espera, this, QStringLiteral("FrameEspera"),
+                              QStringLiteral("Mostrar tras un tiempo sin uso "), 120, 6540, 3375, 615);
+    txtEsperaMinutos =
+        Crear<QSpinBox>(espera, FrameEspera, QStringLiteral("txtEsperaMinutos"), 120, 240, 1575, 315);
+    txtEsperaMinutos->setRange(kEsperaMinutosMinima, kEsperaMinutosMaxima);
+    txtEsperaMinutos->setSuffix(QStringLiteral(" minutos"));
+    FrameEspera->hide();
 }
 
 // Every handler runs when its control changes from code as well as from the user, as the load relies
@@ -542,6 +555,17 @@ void frmSsetup::Form_Load()
         optConectarse_Click(conectarse); // the stored number has no option: store the first one's
     optConectarse[conectarse]->setChecked(true);
     Cargar_Lista_Tesvos();
+    Mostrar_Espera();
+}
+
+// Where the system's screen-saver settings own the wait, the dialog keeps its designed size.
+void frmSsetup::Mostrar_Espera()
+{
+    if (!platform::EsperaPropia())
+        return;
+    txtEsperaMinutos->setValue(Cargar_Espera_Minutos());
+    FrameEspera->show();
+    setFixedSize(PixelesX(7305), PixelesY(6570 + 795));
 }
 
 void frmSsetup::Mostrar_Marcos_Rotacion(bool mostrar)
@@ -621,6 +645,8 @@ void frmSsetup::cmdOK_Click()
     Opciones.ProxyName = txtProxyServer->text();
     Grabar_Opciones(Ambito::Usuario);
     Grabar_Opciones_Conexion(Ambito::Usuario);
+    if (FrameEspera->isVisibleTo(this))
+        Grabar_Espera_Minutos(static_cast<qint16>(txtEsperaMinutos->value()));
     Descargar();
 }
 

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 // A rectangle shape: a black border, and a solid fill when it has a fill colour.
 class Figura : public QWidget
@@ -79,6 +80,9 @@ public:
     QComboBox* cmbSizeLetra;
     QPushButton* cmdOK;
     QPushButton* cmdCancelar;
+    // The wait before the show, only on sessions where Abisora's own watcher owns it.
+    QGroupBox* FrameEspera;
+    QSpinBox* txtEsperaMinutos;
 
     // The folder part of the selected tesvo's page file, while a tesvo is selected.
     QString CarpetaPagina;
@@ -107,6 +111,7 @@ private:
     void Image1_DblClick();
 
     void Mostrar_Marcos_Rotacion(bool mostrar);
+    void Mostrar_Espera();
     // Every control of the form, in the order of its design.
     QList<QWidget*> controles_;
     bool acercaDePendiente_ = false;

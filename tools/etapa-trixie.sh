@@ -15,10 +15,15 @@
 # folder and an empty /tmp.
 #
 # Settings: ABISORA_TRIXIE_MIRROR (the Debian mirror; default: the one this machine's apt uses),
-# ABISORA_TRIXIE_DIR. Arguments are passed to ctest inside the root.
+# ABISORA_TRIXIE_DIR, ABISORA_TRIXIE_COMPOSITORES (see below). Arguments are passed to ctest inside the
+# root.
 set -euo pipefail
 
 FUENTES=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The compositors of the Wayland tests in the root (ABISORA_TRIXIE_COMPOSITORES, default sway alone:
+# Debian 13's sway offers ext-idle-notify-v1, which Debian 12's does not; kwin and mutter are tested in
+# the Debian 12 stage). The watcher itself is built in the root whatever the list.
+export ABISORA_COMPOSITORES=${ABISORA_TRIXIE_COMPOSITORES-sway}
 # shellcheck source=tools/setup.sh
 source "$FUENTES/tools/setup.sh"
 
@@ -253,7 +258,7 @@ main() {
     fi
     if [ "$(id -u)" -ne 0 ]; then
         command -v sudo >/dev/null || fallar "needs root (debootstrap, mounts and chroot)"
-        exec sudo --preserve-env=ABISORA_TRIXIE_MIRROR,ABISORA_TRIXIE_DIR,CI "$0" "$@"
+        exec sudo --preserve-env=ABISORA_TRIXIE_MIRROR,ABISORA_TRIXIE_DIR,ABISORA_TRIXIE_COMPOSITORES,CI "$0" "$@"
     fi
     local guardados=("${PAQUETES[@]}")
     PAQUETES=("${PAQUETES_ETAPA_TRIXIE[@]}")
@@ -286,7 +291,8 @@ main() {
     copiar_fuentes
     decir "building and testing inside the root"
     # The project's own ./test, as a newcomer runs it; the stage does not run again inside.
-    en_raiz ABISORA_ETAPA_TRIXIE=no CCACHE_DIR=/var/cache/ccache CCACHE_MAXSIZE=2G \
+    en_raiz ABISORA_ETAPA_TRIXIE=no ABISORA_COMPOSITORES="$ABISORA_COMPOSITORES" \
+        CCACHE_DIR=/var/cache/ccache CCACHE_MAXSIZE=2G \
         CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache \
         bash -c 'cd /root/abisora && ./test "$@"' test "$@" ||
         fallar "the Linux stage failed on Debian $SUITE"

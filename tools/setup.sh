@@ -11,7 +11,18 @@ PAQUETES=(
     w3c-sgml-lib desktop-file-utils
     lintian dpkg-dev libglib2.0-bin openbox xscreensaver man-db
     nginx wget
+    qt6-wayland qt6-base-private-dev libwayland-dev wayland-protocols plasma-wayland-protocols dbus
 )
+# The headless compositors of the Wayland tests (tests/wayland), each with the tools its cases use; a
+# compositor left out has its cases skipped, with the reason. ABISORA_COMPOSITORES names the ones to
+# install: all three by default; the Debian 13 stage takes sway alone (tools/etapa-trixie.sh), since
+# kwin and mutter add some 230 packages and their cases run in the Debian 12 stage already.
+declare -A PAQUETES_COMPOSITOR=([kwin]="kwin-wayland" [mutter]="mutter" [sway]="sway wtype grim")
+for compositor in ${ABISORA_COMPOSITORES-kwin mutter sway}; do
+    # shellcheck disable=SC2206 # each entry is a list of package names
+    PAQUETES+=(${PAQUETES_COMPOSITOR[$compositor]:?"unknown compositor in ABISORA_COMPOSITORES: $compositor"})
+done
+unset compositor
 
 instalar_paquetes() {
     local faltan=()

@@ -60,7 +60,16 @@ bool CargarSDL()
     return true;
 }
 
-constexpr Uint16 kMuestrasPorBuffer = 512;
+// A short device buffer, about 10 ms at the sound's own rate (a power of two): closing the device, as
+// the show does when it ends, waits for SDL's audio thread, which sleeps for one buffer at a time and
+// more when the device is paused (512 samples are 64 ms of the show's 8 kHz sound).
+Uint16 MuestrasPorBuffer(int frecuencia)
+{
+    Uint16 muestras = 64;
+    while (muestras < 4096 && muestras * 100 < frecuencia)
+        muestras *= 2;
+    return muestras;
+}
 
 SDL_AudioDeviceID dispositivo = 0;
 SDL_AudioSpec formatoAbierto{};
@@ -158,9 +167,7 @@ bool PrepararDispositivo(const SDL_AudioSpec& formato)
         return true;
     CerrarDispositivo();
     SDL_AudioSpec pedido = formato;
-    // A short device buffer: closing the device waits for the audio thread, which sleeps for one
-    // buffer at a time (8,192 samples would be a whole second of an 8 kHz sound).
-    pedido.samples = kMuestrasPorBuffer;
+    pedido.samples = MuestrasPorBuffer(formato.freq);
     pedido.callback = nullptr;
     pedido.userdata = nullptr;
     dispositivo = sdl.SDL_OpenAudioDevice(nullptr, 0, &pedido, &formatoAbierto, 0);

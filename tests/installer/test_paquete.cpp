@@ -109,6 +109,8 @@ TEST_F(Paquete, HoldsEveryFileInItsPlace)
         {"usr/share/applications/abisora-opciones.desktop", false},
         {"usr/share/applications/abisora-halvex.desktop", false},
         {"etc/xdg/autostart/abisora-registro.desktop", false},
+        {"usr/libexec/abisora/abisora-vigia", true},
+        {"etc/xdg/autostart/abisora-vigia.desktop", false},
         {"usr/share/man/man6/abisora.6.gz", false},
         {"usr/share/man/man1/halvex.1.gz", false},
         {"usr/share/doc/abisora/README.Debian", false},
@@ -136,7 +138,7 @@ TEST_F(Paquete, HoldsEveryFileInItsPlace)
     // Each desktop entry is valid, names an installed icon and starts an installed program.
     for (const char* entrada :
          {"usr/share/applications/abisora-opciones", "usr/share/applications/abisora-halvex",
-          "etc/xdg/autostart/abisora-registro"}) {
+          "etc/xdg/autostart/abisora-registro", "etc/xdg/autostart/abisora-vigia"}) {
         const QString archivo = Raiz() + '/' + entrada + ".desktop";
         EXPECT_EQ(ErroresDeValidacion(archivo), "") << entrada;
         const QStringList comando = ComandoDeEntrada(archivo);
@@ -349,7 +351,7 @@ TEST_F(Paquete, ManualPagesRenderCleanlyInSpanish)
     const auto Estado = [](FinCorrida fin) { return QStringLiteral("^ +%1 ").arg(static_cast<int>(fin)); };
     const PaginaManual paginas[] = {
         {"usr/share/man/man6/abisora.6.gz",
-         comunes + QStringList{"TECLAS"} + finales,
+         comunes + QStringList{"TECLAS", "SESIONES WAYLAND"} + finales,
          "TECLAS",
          {"^ +Espacio", "^ +Av Pág ", "^ +Re Pág ", "^ +Menú ",
           "cualquier otra tecla, un clic o mover el ratón"}},
