@@ -46,7 +46,10 @@ protected:
               platform::ArchivoVinculo(kGrupoProgramas, "Leeme del Abisora"),
               platform::RutaLocal(Sistema() + "/Abisora.scr"), Instalado("Halvex.exe"), Instalado("htmtesvo"),
               Instalado("Abisora.ini"), Instalado(kProgramaInstalador)}) {
-            if (QFileInfo::exists(ruta) || QFileInfo(ruta).isSymLink())
+            // A link whose target is gone (the system folder's link on Linux) is still there; on
+            // Windows isSymLink() would say so of any name ending in .lnk, which isSymbolicLink() does
+            // not.
+            if (QFileInfo::exists(ruta) || QFileInfo(ruta).isSymbolicLink())
                 restos << ruta;
         }
         if (platform::LeerValor(Ambito::Maquina, kClaveAbisora, "DirectorioArchivos").tipo !=
@@ -58,7 +61,6 @@ protected:
 
 TEST_F(Desinstalacion, UndoesEveryStepAndTheFolderGoesWhenNothingElseIsInIt)
 {
-    SOLO_LINUX("under Wine the removal is checked from the ZIP by windows/desatendida.sh");
     Instalar_Todo();
     Desinstalar();
     EXPECT_TRUE(FallosDesinstalacion.isEmpty());
@@ -73,7 +75,6 @@ TEST_F(Desinstalacion, UndoesEveryStepAndTheFolderGoesWhenNothingElseIsInIt)
 
 TEST_F(Desinstalacion, KeepsTheFilesFolderWhenItHoldsFilesOfTheUsersOwn)
 {
-    SOLO_LINUX("under Wine the removal is checked from the ZIP by windows/desatendida.sh");
     Instalar_Todo();
     EscribirArchivo(Instalado("mis notas.txt"), "notas");
     Desinstalar();
@@ -107,7 +108,6 @@ TEST_F(Desinstalacion, SwitchesOffTheScreenSaverOnlyWhereItIsStillAbisora)
 
 TEST_F(Desinstalacion, WithoutAFilesFolderRemovesTheRestAndNoFolder)
 {
-    SOLO_LINUX("under Wine the removal is checked from the ZIP by windows/desatendida.sh");
     Instalar_Todo();
     const QString carpeta = Opciones.DirectorioArchivos;
     Opciones.DirectorioArchivos.clear();
