@@ -59,6 +59,8 @@ void Desinstalar()
     const QString salvapantallas = NombreSS + QStringLiteral(".scr");
     const QString enSistema = Directorio_Sistema() + QLatin1Char('\\') + salvapantallas;
     Anotar(platform::DesactivarSalvapantallas(enSistema), QStringLiteral("el salvapantallas activo"));
+    Anotar(platform::QuitarActivacionAlIniciarSesion(kIdDesinstalacion),
+           QStringLiteral("la activación del salvapantallas para los demás usuarios"));
     Anotar(platform::BorrarArchivo(enSistema), Nativa(enSistema));
 
     // Without a files folder (none given, none recorded) only the rest is removed.

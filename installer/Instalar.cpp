@@ -103,6 +103,11 @@ void Crear_Directorios()
     }
     if (!Programas_Copiados())
         return;
+    // Before the sub-folders and the copies, which take the rights of the folder they are made in.
+    Anotar(FalloInstalacion::Permisos, platform::AbrirCarpetaAUsuarios(Opciones.DirectorioArchivos),
+           Carpeta_Archivos());
+    if (!Programas_Copiados())
+        return;
     for (const char* subcarpeta : kSubcarpetasArchivos)
         Crear_Carpeta(Opciones.DirectorioArchivos + QLatin1Char('\\') + QLatin1String(subcarpeta));
 }
@@ -145,11 +150,24 @@ bool Programas_Copiados()
     return FallosInstalacion.isEmpty();
 }
 
+bool Instalacion_Detenida()
+{
+    if (FallosInstalacion.isEmpty())
+        return false;
+    const FalloInstalacion::Paso primero = FallosInstalacion.first().paso;
+    return primero == FalloInstalacion::Carpeta || primero == FalloInstalacion::Permisos ||
+           primero == FalloInstalacion::Copia;
+}
+
 void Activar_Salvapantallas()
 {
     const QString programa =
         Ruta_Corta(Directorio_Sistema() + QLatin1Char('\\') + NombreSS + QStringLiteral(".scr"));
     Anotar(FalloInstalacion::Activacion, platform::ActivarSalvapantallas(programa), programa);
+    Anotar(FalloInstalacion::Activacion,
+           platform::ActivarAlIniciarSesion(kIdDesinstalacion, QStringLiteral("Abisora"),
+                                            QStringLiteral(ABISORA_VERSION), programa),
+           programa);
     Grabar_Directorio_Archivos();
 }
 
@@ -211,6 +229,12 @@ QString Texto_Fallo(const FalloInstalacion& fallo)
     case FalloInstalacion::Carpeta:
         return (sinPermiso ? QStringLiteral("Sin permiso para crear la carpeta ")
                            : QStringLiteral("No se pudo crear la carpeta ")) +
+               fallo.que + QLatin1Char('.');
+    case FalloInstalacion::Permisos:
+        return (sinPermiso ? QStringLiteral("Sin permiso para dejar que todos los usuarios del equipo "
+                                            "escriban en la carpeta ")
+                           : QStringLiteral("No se pudo dejar que todos los usuarios del equipo escriban en "
+                                            "la carpeta ")) +
                fallo.que + QLatin1Char('.');
     case FalloInstalacion::Copia:
         if (fallo.causa == FalloInstalacion::Falta)

@@ -7,6 +7,7 @@
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/windows/carpetas.h"
+#include "platform/windows/cuentas.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -179,8 +180,11 @@ Resultado DesactivarSalvapantallas(const QString& programa)
     bool deEsteUsuario = false;
     bool deOtro = false;
     Resultado resultado = DesactivarEnRegistro(HKEY_CURRENT_USER, escritorio, programa, deEsteUsuario);
-    for (const wchar_t* usuario : {L".DEFAULT\\", L"DEFAULT\\"})
-        resultado = Peor(resultado, DesactivarEnRegistro(HKEY_USERS, usuario + escritorio, programa, deOtro));
+    QStringList usuarios = UsuariosCargados();
+    usuarios << QStringLiteral(".DEFAULT") << QStringLiteral("DEFAULT");
+    for (const QString& usuario : usuarios)
+        resultado = Peor(resultado, DesactivarEnRegistro(HKEY_USERS, Ancha(usuario) + L"\\" + escritorio,
+                                                         programa, deOtro));
     resultado = Peor(resultado,
                      DesactivarEnPerfil(Nativa(CarpetaWindows() + QStringLiteral("\\system.ini")), programa));
     resultado = Peor(resultado, DesactivarEnPerfil({}, programa));

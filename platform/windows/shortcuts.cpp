@@ -59,15 +59,18 @@ QString CarpetaEspecial(int numero)
     return hecho ? QString::fromWCharArray(ruta) : QString();
 }
 
+// The folders every user of the computer sees: the shortcuts reach the user signed in whoever
+// installs (an administrator's password typed for a standard user), every other user at once, and
+// the removal takes them away once for all.
 QString CarpetaDe(const QString& grupo)
 {
     switch (LugarDe(grupo)) {
     case Lugar::Escritorio:
-        return CarpetaEspecial(CSIDL_DESKTOPDIRECTORY);
+        return CarpetaEspecial(CSIDL_COMMON_DESKTOPDIRECTORY);
     case Lugar::Menu:
-        return CarpetaEspecial(CSIDL_STARTMENU);
+        return CarpetaEspecial(CSIDL_COMMON_STARTMENU);
     case Lugar::Grupo: {
-        const QString programas = CarpetaEspecial(CSIDL_PROGRAMS);
+        const QString programas = CarpetaEspecial(CSIDL_COMMON_PROGRAMS);
         return programas.isEmpty() ? QString() : programas + QLatin1Char('\\') + grupo.trimmed();
     }
     }

@@ -168,6 +168,11 @@ TEST(Instalar, EachFailureIsToldWithItsCause)
          "Sin permiso para crear la carpeta C:\\KVTSS."},
         {{FalloInstalacion::Carpeta, FalloInstalacion::Fallida, "/x/KVTSS", {}},
          "No se pudo crear la carpeta /x/KVTSS."},
+        {{FalloInstalacion::Permisos, FalloInstalacion::SinPermiso, "C:\\Archivos de programa\\KVTSS", {}},
+         "Sin permiso para dejar que todos los usuarios del equipo escriban en la carpeta "
+         "C:\\Archivos de programa\\KVTSS."},
+        {{FalloInstalacion::Permisos, FalloInstalacion::Fallida, "D:\\KVTSS", {}},
+         "No se pudo dejar que todos los usuarios del equipo escriban en la carpeta D:\\KVTSS."},
         {{FalloInstalacion::Copia, FalloInstalacion::Falta, "Halvex.exe", {}},
          "Falta Halvex.exe junto al instalador."},
         {{FalloInstalacion::Copia, FalloInstalacion::SinPermiso, "Abisora.scr", "C:\\Windows\\System32"},

@@ -80,15 +80,23 @@ correr() {
     CODIGO=$(cat "$DIR/$2.codigo" 2>/dev/null || echo -2)
 }
 
+# The places of shortcuts: each user's desktop and start menu (the Public user's desktop is every
+# user's), and the start menu of every user.
+lugares() {
+    local usuario
+    for usuario in "$C/users"/*/; do
+        printf '%s\n' "${usuario}Desktop" "${usuario}AppData/Roaming/Microsoft/Windows/Start Menu"
+    done
+    printf '%s\n' "$C/ProgramData/Microsoft/Windows/Start Menu"
+}
+
 # The shortcuts of Abisora, one per line, as "Desktop/<name>" or "Start Menu/<path>".
 vinculos() {
-    local usuario lugar
-    for usuario in "$C/users"/*/; do
-        for lugar in "${usuario}Desktop" "${usuario}AppData/Roaming/Microsoft/Windows/Start Menu"; do
-            [ -d "$lugar" ] || continue
-            find -L "$lugar" \( -name '*Abisora*.lnk' -o -name 'KVT - Abisora' \) -printf "$(basename "$lugar")/%P\n" 2>/dev/null
-        done
-    done | sort
+    local lugar
+    while IFS= read -r lugar; do
+        [ -d "$lugar" ] || continue
+        find -L "$lugar" \( -name '*Abisora*.lnk' -o -name 'KVT - Abisora' \) -printf "$(basename "$lugar")/%P\n" 2>/dev/null
+    done < <(lugares) | sort
 }
 
 ini() { # $1 file, $2 section: the SCRNSAVE.EXE of that section
@@ -108,8 +116,8 @@ limpiar() {
         [ -f "$archivo" ] && sed -i '/^SCRNSAVE.EXE=/Id' "$archivo"
     done
     vinculos | while IFS= read -r v; do
-        for usuario in "$C/users"/*/; do
-            rm -rf "${usuario}${v/#Start Menu/AppData/Roaming/Microsoft/Windows/Start Menu}"
+        lugares | while IFS= read -r lugar; do
+            rm -rf "$(dirname "$lugar")/$v"
         done
     done
     "$WINESERVER" -w 2>/dev/null || true
@@ -182,25 +190,44 @@ Start Menu/Programs/KVT - Abisora/Abisora.lnk
 Start Menu/Programs/KVT - Abisora/Actualizar Abisora.lnk
 Start Menu/Programs/KVT - Abisora/Leeme del Abisora.lnk"
 [ "$(vinculos)" = "$esperados" ] || fallo "silent install: shortcuts $(vinculos | tr '\n' ';')"
-for usuario in "$C/users"/*/; do
-    for v in "Desktop/Actualizar Abisora.lnk" "Desktop/Leeme del Abisora.lnk" "Desktop/Abisora.lnk" \
-        "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/KVT - Abisora/Leeme del Abisora.lnk"; do
-        [ -f "$usuario$v" ] || continue
-        case "$v" in
-            *Actualizar*) destino="$CARPETA_WIN\\Halvex.exe" ;;
-            *Leeme*) destino="$CARPETA_WIN\\Leeme.txt" ;;
-            *) destino='C:\windows\system32\Abisora.scr' ;;
-        esac
-        rm -f "$DIR/vinculo.txt"
-        "$WINE" "$BIN/sonda.exe" vinculo "Z:$usuario$v" "Z:$DIR/vinculo.txt" 2>/dev/null || true
-        leido=$(tr -d '\r' <"$DIR/vinculo.txt" 2>/dev/null || true)
-        if iguales "$leido" "$destino"$'\n'existe; then
-            ok "$(basename "$v") leads to $destino, which is there"
-        else
-            fallo "$v leads to '$leido', not to '$destino'"
-        fi
-    done
+# In the places every user sees: the Public user's desktop and the start menu of every user.
+for v in "users/Public/Desktop/Abisora.lnk" "ProgramData/Microsoft/Windows/Start Menu/Programs/KVT - Abisora/Abisora.lnk"; do
+    [ -f "$C/$v" ] || fallo "silent install: no shortcut C:/$v for every user"
 done
+while IFS= read -r v; do
+    [ "${v%.lnk}" != "$v" ] || continue
+    archivo=""
+    while IFS= read -r lugar; do
+        [ -f "$(dirname "$lugar")/$v" ] && archivo="$(dirname "$lugar")/$v"
+    done < <(lugares)
+    case "$v" in
+        *Actualizar*) destino="$CARPETA_WIN\\Halvex.exe" ;;
+        *Leeme*) destino="$CARPETA_WIN\\Leeme.txt" ;;
+        *) destino='C:\windows\system32\Abisora.scr' ;;
+    esac
+    rm -f "$DIR/vinculo.txt"
+    "$WINE" "$BIN/sonda.exe" vinculo "Z:$archivo" "Z:$DIR/vinculo.txt" 2>/dev/null || true
+    leido=$(tr -d '\r' <"$DIR/vinculo.txt" 2>/dev/null || true)
+    if iguales "$leido" "$destino"$'\n'existe; then
+        ok "$v leads to $destino, which is there"
+    else
+        fallo "$v leads to '$leido', not to '$destino'"
+    fi
+done < <(vinculos)
+# Every other user gets the screen saver at their next sign-in: Active Setup's command, run as Windows
+# runs it then, sets it in the user's own settings.
+ACTIVE_SETUP='HKLM\Software\Microsoft\Active Setup\Installed Components'
+"$WINE" reg add 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE /d 'C:\windows\system32\otro.scr' /f >/dev/null 2>&1
+for componente in Abisora.ScreenSaveActive Abisora.SCRNSAVE.EXE; do
+    orden=$(consultar "$ACTIVE_SETUP\\$componente" StubPath)
+    [ "$(consultar "$ACTIVE_SETUP\\$componente" IsInstalled)" = 0x1 ] && [ -n "$orden" ] ||
+        fallo "silent install: no Active Setup entry $componente"
+    correr "$orden" usuario
+    [ "$CODIGO" -eq 0 ] || fallo "Active Setup $componente: '$orden' ended with $CODIGO"
+done
+iguales "$(consultar 'HKCU\Control Panel\Desktop' SCRNSAVE.EXE)" 'C:\windows\system32\Abisora.scr' &&
+    ok "Active Setup's commands make Abisora the signing-in user's screen saver" ||
+    fallo "Active Setup's commands left SCRNSAVE.EXE '$(consultar 'HKCU\Control Panel\Desktop' SCRNSAVE.EXE)'"
 
 # --- The quiet uninstall, while a file is held open --------------------------------------------------
 # The user chose another screen saver since for the default user and in system.ini's [boot] section:
@@ -237,6 +264,9 @@ fi
 [ ! -e "$SISTEMA/Abisora.scr" ] || fallo "removal left Abisora.scr in the system folder"
 [ -z "$(vinculos)" ] || fallo "removal left shortcuts: $(vinculos | tr '\n' ';')"
 [ -z "$(entrada DisplayName)" ] || fallo "removal left the Installed apps entry"
+for componente in Abisora.ScreenSaveActive Abisora.SCRNSAVE.EXE; do
+    "$WINE" reg query "$ACTIVE_SETUP\\$componente" >/dev/null 2>&1 && fallo "removal left Active Setup's $componente"
+done
 [ -z "$(consultar "$CLAVE_MAQUINA" DirectorioArchivos)" ] || fallo "removal left $CLAVE_MAQUINA"
 "$WINE" reg query "$CLAVE_USUARIO" >/dev/null 2>&1 && fallo "removal left $CLAVE_USUARIO"
 [ -z "$(consultar 'HKCU\Control Panel\Desktop' SCRNSAVE.EXE)" ] || fallo "removal left HKCU SCRNSAVE.EXE"

@@ -68,6 +68,8 @@ lugares() {
     for usuario in "$C/users"/*/; do
         printf '%s\n' "${usuario}Desktop" "${usuario}AppData/Roaming/Microsoft/Windows/Start Menu"
     done
+    # The start menu of every user (their desktop is the Public user's above).
+    printf '%s\n' "$C/ProgramData/Microsoft/Windows/Start Menu"
 }
 
 # The shortcuts of the Abisora programs, one per line, as "Desktop/<name>" or "Start Menu/<path>".

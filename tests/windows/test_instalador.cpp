@@ -9,6 +9,7 @@
 #include "platform/screensaver.h"
 #include "platform/settings.h"
 #include "platform/shortcuts.h"
+#include "platform/windows/cuentas.h"
 #include "shared/Opciones.h"
 #include "shared/wSSaver.h"
 
@@ -118,6 +119,14 @@ TEST(Instalador, TheWizardLeavesRegistrySystemIniAndShortcuts)
     }
     EXPECT_EQ(ConsultarReg("HKLM\\" + kClaveAbisora, "DirectorioArchivos").second, carpeta);
 
+    // Every other user gets the screen saver at their next sign-in, through Active Setup.
+    for (const QString& clave : platform::ClavesActiveSetup(kIdDesinstalacion)) {
+        EXPECT_EQ(ConsultarReg("HKLM\\" + clave, "IsInstalled").second, "0x1") << clave.toStdString();
+        EXPECT_TRUE(
+            ConsultarReg("HKLM\\" + clave, "StubPath").second.contains(QLatin1String("reg.exe\" add")))
+            << clave.toStdString();
+    }
+
     // Every shortcut, each leading to its installed file.
     for (const auto& [vinculo, destino] : vinculos) {
         SCOPED_TRACE(vinculo.toStdString());
@@ -126,6 +135,7 @@ TEST(Instalador, TheWizardLeavesRegistrySystemIniAndShortcuts)
     }
     // The recorded folder of this test would be taken by the programs run later in the same prefix.
     Correr("reg.exe", {"delete", "HKLM\\" + kClaveAbisora, "/v", "DirectorioArchivos", "/f"});
+    platform::QuitarActivacionAlIniciarSesion(kIdDesinstalacion);
 }
 
 } // namespace
