@@ -3,15 +3,20 @@
 // commands, run as Windows runs them at a sign-in, activate it for that user.
 #include "Comun.h"
 
+#include "common/Entorno.h"
+
 #include "platform/screensaver.h"
+#include "platform/shortcuts.h"
 #include "platform/windows/cuentas.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <aclapi.h>
 #include <sddl.h>
+#include <shlobj.h>
 
 #include <string>
 
@@ -250,6 +255,52 @@ TEST(Cuentas, ActiveSetupActivatesTheScreenSaverForAUserAtSignInAndGoesWithTheRe
     }
     // Twice is as good as once.
     EXPECT_EQ(QuitarActivacionAlIniciarSesion(id), Resultado::Hecho);
+}
+
+// Shortcuts are every user's: they go to the all-users folders, and one an earlier installation left
+// in the installing account's own folders is replaced, then removed with the rest.
+TEST(Cuentas, ShortcutsGoToTheAllUsersFoldersAndOnesLeftInTheAccountsOwnGo)
+{
+    const auto carpeta = [](int numero) {
+        wchar_t ruta[MAX_PATH + 1] = {};
+        return SUCCEEDED(::SHGetFolderPathW(nullptr, numero, nullptr, 0, ruta))
+                   ? QString::fromWCharArray(ruta)
+                   : QString();
+    };
+    const QString grupo = QStringLiteral("KVT - Prueba cuentas");
+    const QString destino = carpeta(CSIDL_SYSTEM) + QStringLiteral("\\reg.exe");
+    const struct
+    {
+        QString grupo;
+        QString comun;
+        QString propia;
+    } casos[] = {
+        {QStringLiteral("..\\..\\Desktop"), carpeta(CSIDL_COMMON_DESKTOPDIRECTORY),
+         carpeta(CSIDL_DESKTOPDIRECTORY)},
+        {QStringLiteral(".."), carpeta(CSIDL_COMMON_STARTMENU), carpeta(CSIDL_STARTMENU)},
+        {grupo, carpeta(CSIDL_COMMON_PROGRAMS) + QLatin1Char('\\') + grupo,
+         carpeta(CSIDL_PROGRAMS) + QLatin1Char('\\') + grupo},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.grupo.toStdString());
+        ASSERT_NE(caso.comun.compare(caso.propia, Qt::CaseInsensitive), 0);
+        const QString comun = caso.comun + QStringLiteral("\\Prueba cuentas.lnk");
+        const QString propia = caso.propia + QStringLiteral("\\Prueba cuentas.lnk");
+        EXPECT_EQ(QDir::toNativeSeparators(platform::ArchivoVinculo(caso.grupo, "Prueba cuentas")), comun);
+
+        EscribirArchivo(QDir::fromNativeSeparators(propia), "de una instalación anterior");
+        ASSERT_TRUE(platform::CrearVinculo(caso.grupo, "Prueba cuentas", destino, ""));
+        EXPECT_TRUE(QFileInfo(comun).isFile());
+        EXPECT_FALSE(QFileInfo::exists(propia));
+
+        EscribirArchivo(QDir::fromNativeSeparators(propia), "de una instalación anterior");
+        EXPECT_TRUE(platform::QuitarVinculo(caso.grupo, "Prueba cuentas"));
+        EXPECT_FALSE(QFileInfo::exists(comun));
+        EXPECT_FALSE(QFileInfo::exists(propia));
+    }
+    EXPECT_TRUE(platform::QuitarGrupoProgramas(grupo));
+    EXPECT_FALSE(QFileInfo::exists(casos[2].comun));
+    EXPECT_FALSE(QFileInfo::exists(casos[2].propia));
 }
 
 } // namespace
