@@ -188,6 +188,31 @@ TEST(Instalar, EachFailureIsToldWithItsCause)
         EXPECT_EQ(Texto_Fallo(caso.fallo), caso.texto);
 }
 
+// The installation stops, and activates nothing, when its first failure comes before the copies were
+// complete: the folder, the users' rights on it or a copy; a later failure leaves the rest done.
+TEST(Instalar, StopsWhenTheFirstFailureIsTheFolderItsRightsOrACopy)
+{
+    const struct
+    {
+        std::vector<FalloInstalacion::Paso> pasos;
+        bool detenida;
+    } casos[] = {
+        {{}, false},
+        {{FalloInstalacion::Carpeta}, true},
+        {{FalloInstalacion::Permisos}, true},
+        {{FalloInstalacion::Copia, FalloInstalacion::Activacion}, true},
+        {{FalloInstalacion::Activacion}, false},
+        {{FalloInstalacion::Registro, FalloInstalacion::Copia}, false},
+    };
+    for (const auto& caso : casos) {
+        FallosInstalacion.clear();
+        for (FalloInstalacion::Paso paso : caso.pasos)
+            FallosInstalacion.append({paso, FalloInstalacion::Fallida, QStringLiteral("C:\\KVTSS"), {}});
+        EXPECT_EQ(Instalacion_Detenida(), caso.detenida) << caso.pasos.size() << " failures";
+    }
+    FallosInstalacion.clear();
+}
+
 TEST_F(Instalacion, InstallingAgainReplacesOlderCopies)
 {
     SOLO_LINUX("the system folder holds a link to the installed copy on Linux; Windows copies it "
