@@ -83,9 +83,14 @@ void Desinstalar()
     if (!estado.fallos.isEmpty())
         return;
 
+    // The removal's own program where the installation keeps it, and the copy that older installations
+    // kept in the files folder.
+    const QString programa = Programa_Desinstalador();
+    const QString enCarpeta = En_Carpeta(kProgramaInstalador);
+    if (programa != enCarpeta)
+        Anotar(platform::BorrarArchivo(programa, true), Nativa(programa));
     if (conCarpeta) {
-        Anotar(platform::BorrarArchivo(En_Carpeta(kProgramaInstalador), true),
-               Nativa(En_Carpeta(kProgramaInstalador)));
+        Anotar(platform::BorrarArchivo(enCarpeta, true), Nativa(enCarpeta));
         Anotar(platform::BorrarArchivo(En_Carpeta(kArchivoRegistro)), Nativa(En_Carpeta(kArchivoRegistro)));
         // Files of the user's own in the folder keep it.
         estado.quedoCarpeta =

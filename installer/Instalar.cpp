@@ -69,7 +69,36 @@ void Copiar(const QString& archivo)
            archivo, Carpeta_Archivos());
 }
 
+// The installer's copy in the files folder.
+QString En_Carpeta_Archivos()
+{
+    return Opciones.DirectorioArchivos + QLatin1Char('\\') + kProgramaInstalador;
+}
+
+// The installer, which removes the installation later, to where the installation keeps it. A copy that
+// an older installation kept in the files folder goes once the new one is in place elsewhere, unless the
+// installer runs from it.
+void Copiar_Desinstalador()
+{
+    if (!QFileInfo::exists(kProgramaInstalador))
+        return;
+    const QString programa = Programa_Desinstalador();
+    const QFileInfo destino(platform::RutaLocal(programa));
+    const platform::Resultado copia =
+        platform::CopiarEnCarpeta(kProgramaInstalador, destino.path(), destino.fileName());
+    Anotar(FalloInstalacion::Copia, copia, destino.fileName(), QDir::toNativeSeparators(destino.path()));
+    const QString anterior = En_Carpeta_Archivos();
+    if (copia == platform::Resultado::Hecho && programa != anterior &&
+        QFileInfo(platform::RutaLocal(anterior)) != QFileInfo(kProgramaInstalador))
+        platform::BorrarArchivo(anterior, true);
+}
+
 } // namespace
+
+QString Programa_Desinstalador()
+{
+    return platform::ProgramaDesinstalador(En_Carpeta_Archivos());
+}
 
 QString Carpeta_Instalador()
 {
@@ -127,12 +156,10 @@ void Copiar_Programas()
 
     for (const QString& archivo : necesarios)
         Copiar(archivo);
-    // The page-check tool for the authors of tesvo pages, which only some builds carry, and the
-    // installer, which removes the installation later from the files folder.
-    for (const QString& opcional : {QStringLiteral("tesvocheck"), kProgramaInstalador}) {
-        if (QFileInfo::exists(opcional))
-            Copiar(opcional);
-    }
+    // The page-check tool for the authors of tesvo pages, which only some builds carry.
+    if (QFileInfo::exists(QStringLiteral("tesvocheck")))
+        Copiar(QStringLiteral("tesvocheck"));
+    Copiar_Desinstalador();
     // The system folder gets the screen saver last, and only when every copy into the files folder
     // worked: it must never lead to a program that is not there.
     if (!Programas_Copiados())
@@ -176,8 +203,8 @@ namespace {
 // The size of the installed programs and readme, in kilobytes rounded up.
 qint64 Kilobytes_Instalados()
 {
-    qint64 bytes = 0;
-    const QStringList archivos = Archivos_Necesarios() << QStringLiteral("tesvocheck") << kProgramaInstalador;
+    qint64 bytes = QFileInfo(platform::RutaLocal(Programa_Desinstalador())).size();
+    const QStringList archivos = Archivos_Necesarios() << QStringLiteral("tesvocheck");
     for (const QString& archivo : archivos)
         bytes +=
             QFileInfo(platform::RutaLocal(Opciones.DirectorioArchivos + QLatin1Char('\\') + archivo)).size();
@@ -188,7 +215,7 @@ qint64 Kilobytes_Instalados()
 
 void Registrar_Desinstalacion()
 {
-    const QString programa = Opciones.DirectorioArchivos + QLatin1Char('\\') + kProgramaInstalador;
+    const QString programa = Programa_Desinstalador();
     if (!platform::ExisteArchivo(programa))
         return;
     const QString carpeta = Carpeta_Archivos();

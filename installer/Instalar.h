@@ -45,7 +45,7 @@ extern QList<FalloInstalacion>& FallosInstalacion;
 // saver (`NombreSS` ".scr") and the downloader. Without any of them nothing is copied.
 QStringList Archivos_Necesarios();
 
-// The installer's own program, which the installation keeps in the files folder to remove it later.
+// The installer's own program, which the installation keeps to remove it later (Programa_Desinstalador).
 inline const QString kProgramaInstalador = QStringLiteral("Instalador.exe");
 // The name of the installation in the system's list of installed programs.
 inline const QString kIdDesinstalacion = QStringLiteral("Abisora");
@@ -55,10 +55,12 @@ inline const QString kIdDesinstalacion = QStringLiteral("Abisora");
 // cache sub-folders. A files folder that cannot be made or opened to the users is a failure; a cache
 // sub-folder that cannot be made is left to the downloader, which makes its folders as it needs them.
 void Crear_Directorios();
-// Copies, from the installer's own folder, the readme, the screen saver, the downloader and, when they
-// are there, the page-check tool for authors and the installer itself into the files folder, replacing older
-// copies; then, when all of them were copied, puts the screen saver into the system folder. When a file of
-// Archivos_Necesarios is missing, or the files folder could not be made, nothing is copied.
+// Copies, from the installer's own folder, the readme, the screen saver, the downloader and, when it is
+// there, the page-check tool for authors into the files folder, replacing older copies; the installer
+// itself, when it is there, to Programa_Desinstalador (an older installation's copy in the files folder
+// goes when that is elsewhere); then, when all of them were copied, puts the screen saver into the system
+// folder. When a file of Archivos_Necesarios is missing, or the files folder could not be made, nothing
+// is copied.
 void Copiar_Programas();
 // True when the installation stopped before the copies were complete (its first failure is the files
 // folder, its rights or a copy): nothing was activated and no shortcut was made.
@@ -73,9 +75,13 @@ bool Programas_Copiados();
 void Activar_Salvapantallas();
 
 // Lists the installation among the system's installed programs, with the commands that remove it
-// through the installer's copy in the files folder (asking first, or without a question). Nothing is
-// listed when that copy is not there. A refused or failed entry is noted.
+// through Programa_Desinstalador (asking first, or without a question). Nothing is listed when that
+// program is not there. A refused or failed entry is noted.
 void Registrar_Desinstalacion();
+
+// Where the installation keeps the installer to remove it later: on Windows in the system folder, which
+// only administrators can change (the removal runs as one); elsewhere its copy in the files folder.
+QString Programa_Desinstalador();
 
 // The short form of a path, where the system has one.
 QString Ruta_Corta(const QString& ruta);

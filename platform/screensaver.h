@@ -116,9 +116,17 @@ Resultado QuitarRegistroDesinstalacion(const QString& id);
 // it is not listed.
 QString ComandoDesinstalarMudo(const QString& id);
 
+// Where an installation keeps the program that removes it, given `enCarpeta`, the installer's copy in
+// the files folder. On Windows the removal runs as an administrator while every user may write in the
+// files folder, so the program is kept where only administrators can change it: the system folder, as
+// "AbisoraDesinstalar.exe". On Linux an installation by hand belongs to the user who makes it, and the
+// program is `enCarpeta` itself.
+QString ProgramaDesinstalador(const QString& enCarpeta);
+
 // Removes a file; Hecho when it is not there (any more). With `programaPropio` the file may be a
 // program that is running and that Windows therefore cannot delete (the removal's own program): it is
-// moved out of its folder into the temporary folder and deleted when Windows next starts.
+// moved out of its folder into the temporary folder, or where that cannot be done left in place, and
+// deleted when Windows next starts.
 Resultado BorrarArchivo(const QString& ruta, bool programaPropio = false);
 // Removes a folder and everything in it; Hecho when it is not there (any more). A link inside is
 // removed, never followed.

@@ -708,6 +708,11 @@ QString ComandoDesinstalarMudo(const QString& /*id*/)
     return {};
 }
 
+QString ProgramaDesinstalador(const QString& enCarpeta)
+{
+    return enCarpeta;
+}
+
 Resultado BorrarArchivo(const QString& ruta, bool /*programaPropio*/)
 {
     if (::unlink(QFile::encodeName(RutaLocal(ruta)).constData()) == 0 || errno == ENOENT || errno == ENOTDIR)

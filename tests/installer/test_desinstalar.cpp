@@ -45,7 +45,8 @@ protected:
               platform::ArchivoVinculo("..", "Abisora"),
               platform::ArchivoVinculo(kGrupoProgramas, "Leeme del Abisora"),
               platform::RutaLocal(Sistema() + "/Abisora.scr"), Instalado("Halvex.exe"), Instalado("htmtesvo"),
-              Instalado("Abisora.ini"), Instalado(kProgramaInstalador)}) {
+              Instalado("Abisora.ini"), Instalado(kProgramaInstalador),
+              platform::RutaLocal(Programa_Desinstalador())}) {
             // A link whose target is gone (the system folder's link on Linux) is still there; on
             // Windows isSymLink() would say so of any name ending in .lnk, which isSymbolicLink() does
             // not.
@@ -62,6 +63,9 @@ protected:
 TEST_F(Desinstalacion, UndoesEveryStepAndTheFolderGoesWhenNothingElseIsInIt)
 {
     Instalar_Todo();
+    ASSERT_TRUE(QFileInfo::exists(platform::RutaLocal(Programa_Desinstalador())));
+    // A copy of the installer that an older installation kept in the files folder goes too.
+    EscribirArchivo(Instalado(kProgramaInstalador), "de una instalacion anterior");
     Desinstalar();
     EXPECT_TRUE(FallosDesinstalacion.isEmpty());
     EXPECT_EQ(Restos(), QStringList());
@@ -116,6 +120,9 @@ TEST_F(Desinstalacion, WithoutAFilesFolderRemovesTheRestAndNoFolder)
     EXPECT_FALSE(QFileInfo::exists(platform::ArchivoVinculo("..", "Abisora")));
     Opciones.DirectorioArchivos = carpeta;
     EXPECT_TRUE(QFileInfo::exists(Instalado("Halvex.exe")));
+    // The removal's program kept outside the files folder goes all the same.
+    if (Programa_Desinstalador() != Opciones.DirectorioArchivos + '\\' + kProgramaInstalador)
+        EXPECT_FALSE(QFileInfo::exists(platform::RutaLocal(Programa_Desinstalador())));
 }
 
 } // namespace

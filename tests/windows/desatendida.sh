@@ -5,12 +5,14 @@
 #  - the usage ("/?"), and an unknown switch refused with exit status 2;
 #  - a silent install (/S, /ICONOS=, /D= last on the line with blanks) and its exit status, the
 #    files, the log, the Installed apps entry read back from the registry, and each shortcut read back
-#    through the wide interface leading to a file that is there;
+#    through the wide interface leading to a file that is there; the removal's program kept only in the
+#    system folder, where standard users cannot replace it, and an older copy in the files folder gone;
 #  - a silent install into a folder that cannot be made: exit status 1, the reason on standard error
 #    and in the log, nothing activated;
 #  - the quiet uninstall command of the entry, run while a file is held open: exit status 1, what
-#    could not be removed named, the entry and the removal's program kept; run again: exit status 0
-#    and nothing left but a screen saver the user chose since, which is kept;
+#    could not be removed named, the entry and the removal's program kept; run again (from the system
+#    folder, removing its own file): exit status 0 and nothing left but a screen saver the user chose
+#    since, which is kept;
 #  - a removal run over nothing installed: exit status 0;
 #  - the interactive uninstall command, answered with Enter twice on a private X server.
 source "$(dirname "$0")/wine.sh"
@@ -22,6 +24,8 @@ C=$WINEPREFIX/drive_c
 SISTEMA=$C/windows/system32
 CLAVE_MAQUINA='HKLM\Software\KVT\Abisora - Screen Saver'
 CLAVE_USUARIO='HKCU\Software\KVT\Abisora - Screen Saver'
+DESINSTALADOR=$SISTEMA/AbisoraDesinstalar.exe
+DESINSTALADOR_WIN='C:\windows\system32\AbisoraDesinstalar.exe'
 ENTRADA='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Abisora'
 rm -rf "$DIR"
 mkdir -p "$DIR"
@@ -110,7 +114,7 @@ limpiar() {
         '[-HKEY_LOCAL_MACHINE\Software\KVT\Abisora - Screen Saver]' '' \
         '[-HKEY_CURRENT_USER\Software\KVT\Abisora - Screen Saver]' '' "[-$ENTRADA]" '' >"$DIR/limpiar.reg"
     "$WINE" regedit /s "Z:$DIR/limpiar.reg" >/dev/null 2>&1 || true
-    rm -f "$SISTEMA/Abisora.scr"
+    rm -f "$SISTEMA/Abisora.scr" "$DESINSTALADOR"
     rm -rf "$C/Archivos de programa/Abisora  Instalación Ωmega"
     for archivo in "$C/windows/system.ini" "$C/windows/win.ini"; do
         [ -f "$archivo" ] && sed -i '/^SCRNSAVE.EXE=/Id' "$archivo"
@@ -156,15 +160,20 @@ fi
 [ -z "$(vinculos)" ] || fallo "a failed silent install made shortcuts"
 
 # --- The silent install ----------------------------------------------------------------------------
+# An older installation kept the removal's program in the files folder.
+mkdir -p "$CARPETA"
+printf 'de una instalacion anterior' >"$CARPETA/Instalador.exe"
 correr "$INSTALADOR /S /ICONOS=escritorio,programas /D=$PADRE_WIN" instalar
 if [ "$CODIGO" -eq 0 ] && [ ! -s "$DIR/instalar.err" ]; then
     ok "silent install: exit status 0, nothing on standard error"
 else
     fallo "silent install: exit $CODIGO, error: $(head -c 300 "$DIR/instalar.err")"
 fi
-for archivo in Abisora.scr Halvex.exe Leeme.txt Instalador.exe; do
+for archivo in Abisora.scr Halvex.exe Leeme.txt; do
     cmp -s "$CARPETA/$archivo" "$ORIGEN/$archivo" || fallo "silent install: $archivo is not in $CARPETA_WIN"
 done
+cmp -s "$DESINSTALADOR" "$ORIGEN/Instalador.exe" || fallo "silent install: no removal program in the system folder"
+[ ! -e "$CARPETA/Instalador.exe" ] || fallo "silent install: the older Instalador.exe is still in the files folder"
 grep -q 'quedó instalado' "$CARPETA/Instalador.log" 2>/dev/null || fallo "silent install: no log in the folder"
 iguales "$(consultar 'HKCU\Control Panel\Desktop' SCRNSAVE.EXE)" 'C:\windows\system32\Abisora.scr' ||
     fallo "silent install: the screen saver is not the active one"
@@ -172,8 +181,8 @@ iguales "$(consultar 'HKCU\Control Panel\Desktop' SCRNSAVE.EXE)" 'C:\windows\sys
 declare -A esperado=(
     [DisplayName]='Abisora' [Publisher]='KVT' [DisplayVersion]="$(basename "$zip" -win64.zip | sed 's/^Abisora-//')"
     [InstallLocation]="$CARPETA_WIN" [DisplayIcon]="$CARPETA_WIN\\Abisora.scr,0"
-    [UninstallString]="\"$CARPETA_WIN\\Instalador.exe\" /DESINSTALAR /D=$CARPETA_WIN"
-    [QuietUninstallString]="\"$CARPETA_WIN\\Instalador.exe\" /DESINSTALAR /S /D=$CARPETA_WIN"
+    [UninstallString]="\"$DESINSTALADOR_WIN\" /DESINSTALAR /D=$CARPETA_WIN"
+    [QuietUninstallString]="\"$DESINSTALADOR_WIN\" /DESINSTALAR /S /D=$CARPETA_WIN"
     [NoModify]='dword:00000001' [NoRepair]='dword:00000001')
 for nombre in "${!esperado[@]}"; do
     valor=$(entrada "$nombre")
@@ -248,7 +257,7 @@ wait "$retenedor" 2>/dev/null || true
 "$WINESERVER" -k 2>/dev/null || true
 "$WINESERVER" -w 2>/dev/null || true
 if [ "$CODIGO" -eq 1 ] && grep -q 'Halvex.exe' "$DIR/retenido.err" && grep -q 'Halvex.exe' "$CARPETA/Instalador.log" &&
-    [ -f "$CARPETA/Instalador.exe" ] && [ -n "$(entrada QuietUninstallString)" ] && [ ! -e "$CARPETA/Abisora.scr" ]; then
+    [ -f "$DESINSTALADOR" ] && [ -n "$(entrada QuietUninstallString)" ] && [ ! -e "$CARPETA/Abisora.scr" ]; then
     ok "removal with Halvex.exe in use: exit status 1, Halvex.exe named, the rest removed, the entry kept"
 else
     fallo "removal with Halvex.exe in use: exit $CODIGO, error: $(head -c 300 "$DIR/retenido.err")"
@@ -262,6 +271,7 @@ else
 fi
 [ ! -e "$CARPETA" ] || fallo "removal left $CARPETA: $(ls -A "$CARPETA" | tr '\n' ' ')"
 [ ! -e "$SISTEMA/Abisora.scr" ] || fallo "removal left Abisora.scr in the system folder"
+[ ! -e "$DESINSTALADOR" ] || fallo "removal left its own program in the system folder"
 [ -z "$(vinculos)" ] || fallo "removal left shortcuts: $(vinculos | tr '\n' ';')"
 [ -z "$(entrada DisplayName)" ] || fallo "removal left the Installed apps entry"
 for componente in Abisora.ScreenSaveActive Abisora.SCRNSAVE.EXE; do

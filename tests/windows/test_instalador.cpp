@@ -60,12 +60,14 @@ TEST(Instalador, TheWizardLeavesRegistrySystemIniAndShortcuts)
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const QTemporaryDir raiz;
     const QString origen = raiz.path() + QStringLiteral("/origen");
-    for (const char* archivo : {"Abisora.scr", "Halvex.exe", "Leeme.txt"})
+    for (const char* archivo : {"Abisora.scr", "Halvex.exe", "Leeme.txt", "Instalador.exe"})
         EscribirArchivo(origen + QLatin1Char('/') + QLatin1String(archivo),
                         QByteArray("contenido de ") + archivo);
     Fijar_Carpeta_Instalador(origen);
     const QString carpeta =
         QDir::toNativeSeparators(raiz.path() + QStringLiteral("/Archivos de programa/KVTSS"));
+    // An older installation kept the removal's program in the files folder, where every user may write.
+    EscribirArchivo(carpeta + "\\Instalador.exe", "de una instalacion anterior");
     // An earlier installation recorded this folder, so the wizard proposes it.
     ASSERT_TRUE(
         platform::GrabarValor(Ambito::Maquina, kClaveAbisora, QStringLiteral("DirectorioArchivos"), carpeta));
@@ -98,6 +100,16 @@ TEST(Instalador, TheWizardLeavesRegistrySystemIniAndShortcuts)
                   QByteArray("contenido de ") + archivo)
             << archivo;
     EXPECT_EQ(LeerArchivo(sistema + "\\Abisora.scr"), "contenido de Abisora.scr");
+    // The removal's program only where administrators alone may write, and the entry runs it from there.
+    const QString desinstalador = sistema + "\\AbisoraDesinstalar.exe";
+    EXPECT_EQ(LeerArchivo(desinstalador), "contenido de Instalador.exe");
+    EXPECT_FALSE(QFileInfo::exists(carpeta + "\\Instalador.exe"));
+    const QString entrada =
+        "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + kIdDesinstalacion;
+    EXPECT_EQ(ConsultarReg(entrada, "UninstallString").second,
+              '"' + desinstalador + "\" /DESINSTALAR /D=" + carpeta);
+    EXPECT_EQ(ConsultarReg(entrada, "QuietUninstallString").second,
+              '"' + desinstalador + "\" /DESINSTALAR /S /D=" + carpeta);
     for (const char* sub : {"htmtesvo", "fototesv", "fondos", "Botones", "Varios"})
         EXPECT_TRUE(QFileInfo(carpeta + QLatin1Char('\\') + QLatin1String(sub)).isDir()) << sub;
 
@@ -136,6 +148,8 @@ TEST(Instalador, TheWizardLeavesRegistrySystemIniAndShortcuts)
     // The recorded folder of this test would be taken by the programs run later in the same prefix.
     Correr("reg.exe", {"delete", "HKLM\\" + kClaveAbisora, "/v", "DirectorioArchivos", "/f"});
     platform::QuitarActivacionAlIniciarSesion(kIdDesinstalacion);
+    platform::QuitarRegistroDesinstalacion(kIdDesinstalacion);
+    QFile::remove(desinstalador);
 }
 
 } // namespace
