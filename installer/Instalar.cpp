@@ -159,9 +159,8 @@ void Copiar_Programas()
     // The page-check tool for the authors of tesvo pages, which only some builds carry.
     if (QFileInfo::exists(QStringLiteral("tesvocheck")))
         Copiar(QStringLiteral("tesvocheck"));
-    Copiar_Desinstalador();
-    // The system folder gets the screen saver last, and only when every copy into the files folder
-    // worked: it must never lead to a program that is not there.
+    // The system folder gets the screen saver only when every copy into the files folder worked: it
+    // must never lead to a program that is not there. The removal's program comes last.
     if (!Programas_Copiados())
         return;
     const QString salvapantallas = NombreSS + QStringLiteral(".scr");
@@ -170,6 +169,8 @@ void Copiar_Programas()
                                            Opciones.DirectorioArchivos + QLatin1Char('\\') + salvapantallas,
                                            Directorio_Sistema() + QLatin1Char('\\') + salvapantallas),
            salvapantallas, QDir::toNativeSeparators(platform::RutaLocal(Directorio_Sistema())));
+    if (Programas_Copiados())
+        Copiar_Desinstalador();
 }
 
 bool Programas_Copiados()

@@ -56,11 +56,11 @@ inline const QString kIdDesinstalacion = QStringLiteral("Abisora");
 // sub-folder that cannot be made is left to the downloader, which makes its folders as it needs them.
 void Crear_Directorios();
 // Copies, from the installer's own folder, the readme, the screen saver, the downloader and, when it is
-// there, the page-check tool for authors into the files folder, replacing older copies; the installer
-// itself, when it is there, to Programa_Desinstalador (an older installation's copy in the files folder
-// goes when that is elsewhere); then, when all of them were copied, puts the screen saver into the system
-// folder. When a file of Archivos_Necesarios is missing, or the files folder could not be made, nothing
-// is copied.
+// there, the page-check tool for authors into the files folder, replacing older copies; then, when all of
+// them were copied, puts the screen saver into the system folder, and then the installer itself, when it
+// is there, to Programa_Desinstalador (an older installation's copy in the files folder goes when that is
+// elsewhere). When a file of Archivos_Necesarios is missing, or the files folder could not be made,
+// nothing is copied.
 void Copiar_Programas();
 // True when the installation stopped before the copies were complete (its first failure is the files
 // folder, its rights or a copy): nothing was activated and no shortcut was made.

@@ -121,8 +121,9 @@ TEST_F(Desinstalacion, WithoutAFilesFolderRemovesTheRestAndNoFolder)
     Opciones.DirectorioArchivos = carpeta;
     EXPECT_TRUE(QFileInfo::exists(Instalado("Halvex.exe")));
     // The removal's program kept outside the files folder goes all the same.
-    if (Programa_Desinstalador() != Opciones.DirectorioArchivos + '\\' + kProgramaInstalador)
+    if (Programa_Desinstalador() != Opciones.DirectorioArchivos + '\\' + kProgramaInstalador) {
         EXPECT_FALSE(QFileInfo::exists(platform::RutaLocal(Programa_Desinstalador())));
+    }
 }
 
 } // namespace
