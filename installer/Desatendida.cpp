@@ -89,8 +89,7 @@ int Instalar_Sin_Ventana(const OrdenInstalador& orden)
                        QLatin1Char('.')};
     for (const FalloInstalacion& fallo : FallosInstalacion)
         lineas << Texto_Fallo(fallo);
-    const FalloInstalacion::Paso primero = FallosInstalacion.first().paso;
-    if (primero == FalloInstalacion::Carpeta || primero == FalloInstalacion::Copia)
+    if (Instalacion_Detenida())
         lineas << QStringLiteral("No se activó el salvapantallas ni se crearon accesos.");
     return Terminar(lineas, false);
 }

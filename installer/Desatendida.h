@@ -12,9 +12,10 @@
 // the command line. As in the wizard, nothing is activated when the programs could not be copied.
 int Instalar_Sin_Ventana(const OrdenInstalador& orden);
 
-// Removes the installation of the folder given with /D=, else of the recorded one. Run from that
-// folder, the removal runs from a copy of the installer in the temporary folder so that it can remove
-// the installer's own file. Unless silent it asks once before and shows what it did afterwards.
+// Removes the installation of the folder given with /D=, else of the recorded one (never the folder
+// the removal runs from). Run from that folder, the removal runs from a copy of the installer in the
+// temporary folder so that the folder can go; run from the system folder, its own file there is moved
+// out as it is removed. Unless silent it asks once before and shows what it did afterwards.
 int Ejecutar_Desinstalacion(const OrdenInstalador& orden);
 
 // Adds the lines to the log file of the files folder (kArchivoRegistro), after the date and time;

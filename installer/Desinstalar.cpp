@@ -59,6 +59,8 @@ void Desinstalar()
     const QString salvapantallas = NombreSS + QStringLiteral(".scr");
     const QString enSistema = Directorio_Sistema() + QLatin1Char('\\') + salvapantallas;
     Anotar(platform::DesactivarSalvapantallas(enSistema), QStringLiteral("el salvapantallas activo"));
+    Anotar(platform::QuitarActivacionAlIniciarSesion(kIdDesinstalacion),
+           QStringLiteral("la activación del salvapantallas para los demás usuarios"));
     Anotar(platform::BorrarArchivo(enSistema), Nativa(enSistema));
 
     // Without a files folder (none given, none recorded) only the rest is removed.
@@ -81,9 +83,14 @@ void Desinstalar()
     if (!estado.fallos.isEmpty())
         return;
 
+    // The removal's own program where the installation keeps it, and the copy that older installations
+    // kept in the files folder.
+    const QString programa = Programa_Desinstalador();
+    const QString enCarpeta = En_Carpeta(kProgramaInstalador);
+    if (programa != enCarpeta)
+        Anotar(platform::BorrarArchivo(programa, true), Nativa(programa));
     if (conCarpeta) {
-        Anotar(platform::BorrarArchivo(En_Carpeta(kProgramaInstalador), true),
-               Nativa(En_Carpeta(kProgramaInstalador)));
+        Anotar(platform::BorrarArchivo(enCarpeta, true), Nativa(enCarpeta));
         Anotar(platform::BorrarArchivo(En_Carpeta(kArchivoRegistro)), Nativa(En_Carpeta(kArchivoRegistro)));
         // Files of the user's own in the folder keep it.
         estado.quedoCarpeta =

@@ -21,13 +21,14 @@ struct FalloDesinstalacion
 extern QList<FalloDesinstalacion>& FallosDesinstalacion;
 
 // Removes, in this order: the shortcuts and the program group; the active screen saver wherever it
-// still names Abisora (a screen saver chosen since is kept); the screen saver's copy in the system
+// still names Abisora (a screen saver chosen since is kept) and its activation for the users who have
+// not signed in since the installation; the screen saver's copy in the system
 // folder; the programs, the readme, the catalogue and the downloaded tesvos in the files folder; the
-// settings of the machine and of this user. When all of that was removed, also the installer's own
-// copy and its log, the files folder when nothing else is left in it, and the entry among the
-// installed programs; otherwise those stay, so that the removal can be run again from there. What
-// is not there counts as removed, so a removal run twice, or over a half-removed installation, ends
-// well.
+// settings of the machine and of this user. When all of that was removed, also the removal's own
+// program (Programa_Desinstalador, and an older installation's copy in the files folder) and the log, the
+// files folder when nothing else is left in it, and the entry among the installed programs; otherwise those
+// stay, so that the removal can be run again from there. What is not there counts as removed, so a removal
+// run twice, or over a half-removed installation, ends well.
 void Desinstalar();
 
 // True when the files folder still holds something the removal did not know (kept, not a failure).

@@ -110,13 +110,14 @@ QString Texto_Incompleto(bool iconos)
     for (const FalloInstalacion& fallo : FallosInstalacion) {
         falta = falta || fallo.causa == FalloInstalacion::Falta;
         sinPermiso = sinPermiso || fallo.causa == FalloInstalacion::SinPermiso;
-        carpetaNegada = carpetaNegada || (fallo.causa == FalloInstalacion::SinPermiso &&
-                                          fallo.paso == FalloInstalacion::Carpeta);
+        carpetaNegada =
+            carpetaNegada ||
+            (fallo.causa == FalloInstalacion::SinPermiso &&
+             (fallo.paso == FalloInstalacion::Carpeta || fallo.paso == FalloInstalacion::Permisos));
         lineas << Texto_Fallo(fallo);
     }
     // A failed copy stops the installation before anything could lead to a program that is not there.
-    const FalloInstalacion::Paso primero = FallosInstalacion.first().paso;
-    if (primero == FalloInstalacion::Carpeta || primero == FalloInstalacion::Copia)
+    if (Instalacion_Detenida())
         lineas << (iconos ? QStringLiteral("No se activó el salvapantallas ni se crearon iconos.")
                           : QStringLiteral("No se activó el salvapantallas."));
     if (falta)

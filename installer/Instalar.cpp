@@ -69,7 +69,36 @@ void Copiar(const QString& archivo)
            archivo, Carpeta_Archivos());
 }
 
+// The installer's copy in the files folder.
+QString En_Carpeta_Archivos()
+{
+    return Opciones.DirectorioArchivos + QLatin1Char('\\') + kProgramaInstalador;
+}
+
+// The installer, which removes the installation later, to where the installation keeps it. A copy that
+// an older installation kept in the files folder goes once the new one is in place elsewhere, unless the
+// installer runs from it.
+void Copiar_Desinstalador()
+{
+    if (!QFileInfo::exists(kProgramaInstalador))
+        return;
+    const QString programa = Programa_Desinstalador();
+    const QFileInfo destino(platform::RutaLocal(programa));
+    const platform::Resultado copia =
+        platform::CopiarEnCarpeta(kProgramaInstalador, destino.path(), destino.fileName());
+    Anotar(FalloInstalacion::Copia, copia, destino.fileName(), QDir::toNativeSeparators(destino.path()));
+    const QString anterior = En_Carpeta_Archivos();
+    if (copia == platform::Resultado::Hecho && programa != anterior &&
+        QFileInfo(platform::RutaLocal(anterior)) != QFileInfo(kProgramaInstalador))
+        platform::BorrarArchivo(anterior, true);
+}
+
 } // namespace
+
+QString Programa_Desinstalador()
+{
+    return platform::ProgramaDesinstalador(En_Carpeta_Archivos());
+}
 
 QString Carpeta_Instalador()
 {
@@ -103,6 +132,11 @@ void Crear_Directorios()
     }
     if (!Programas_Copiados())
         return;
+    // Before the sub-folders and the copies, which take the rights of the folder they are made in.
+    Anotar(FalloInstalacion::Permisos, platform::AbrirCarpetaAUsuarios(Opciones.DirectorioArchivos),
+           Carpeta_Archivos());
+    if (!Programas_Copiados())
+        return;
     for (const char* subcarpeta : kSubcarpetasArchivos)
         Crear_Carpeta(Opciones.DirectorioArchivos + QLatin1Char('\\') + QLatin1String(subcarpeta));
 }
@@ -122,14 +156,11 @@ void Copiar_Programas()
 
     for (const QString& archivo : necesarios)
         Copiar(archivo);
-    // The page-check tool for the authors of tesvo pages, which only some builds carry, and the
-    // installer, which removes the installation later from the files folder.
-    for (const QString& opcional : {QStringLiteral("tesvocheck"), kProgramaInstalador}) {
-        if (QFileInfo::exists(opcional))
-            Copiar(opcional);
-    }
-    // The system folder gets the screen saver last, and only when every copy into the files folder
-    // worked: it must never lead to a program that is not there.
+    // The page-check tool for the authors of tesvo pages, which only some builds carry.
+    if (QFileInfo::exists(QStringLiteral("tesvocheck")))
+        Copiar(QStringLiteral("tesvocheck"));
+    // The system folder gets the screen saver only when every copy into the files folder worked: it
+    // must never lead to a program that is not there. The removal's program comes last.
     if (!Programas_Copiados())
         return;
     const QString salvapantallas = NombreSS + QStringLiteral(".scr");
@@ -138,6 +169,8 @@ void Copiar_Programas()
                                            Opciones.DirectorioArchivos + QLatin1Char('\\') + salvapantallas,
                                            Directorio_Sistema() + QLatin1Char('\\') + salvapantallas),
            salvapantallas, QDir::toNativeSeparators(platform::RutaLocal(Directorio_Sistema())));
+    if (Programas_Copiados())
+        Copiar_Desinstalador();
 }
 
 bool Programas_Copiados()
@@ -145,11 +178,24 @@ bool Programas_Copiados()
     return FallosInstalacion.isEmpty();
 }
 
+bool Instalacion_Detenida()
+{
+    if (FallosInstalacion.isEmpty())
+        return false;
+    const FalloInstalacion::Paso primero = FallosInstalacion.first().paso;
+    return primero == FalloInstalacion::Carpeta || primero == FalloInstalacion::Permisos ||
+           primero == FalloInstalacion::Copia;
+}
+
 void Activar_Salvapantallas()
 {
     const QString programa =
         Ruta_Corta(Directorio_Sistema() + QLatin1Char('\\') + NombreSS + QStringLiteral(".scr"));
     Anotar(FalloInstalacion::Activacion, platform::ActivarSalvapantallas(programa), programa);
+    Anotar(FalloInstalacion::Activacion,
+           platform::ActivarAlIniciarSesion(kIdDesinstalacion, QStringLiteral("Abisora"),
+                                            QStringLiteral(ABISORA_VERSION), programa),
+           programa);
     Grabar_Directorio_Archivos();
 }
 
@@ -158,8 +204,8 @@ namespace {
 // The size of the installed programs and readme, in kilobytes rounded up.
 qint64 Kilobytes_Instalados()
 {
-    qint64 bytes = 0;
-    const QStringList archivos = Archivos_Necesarios() << QStringLiteral("tesvocheck") << kProgramaInstalador;
+    qint64 bytes = QFileInfo(platform::RutaLocal(Programa_Desinstalador())).size();
+    const QStringList archivos = Archivos_Necesarios() << QStringLiteral("tesvocheck");
     for (const QString& archivo : archivos)
         bytes +=
             QFileInfo(platform::RutaLocal(Opciones.DirectorioArchivos + QLatin1Char('\\') + archivo)).size();
@@ -170,7 +216,7 @@ qint64 Kilobytes_Instalados()
 
 void Registrar_Desinstalacion()
 {
-    const QString programa = Opciones.DirectorioArchivos + QLatin1Char('\\') + kProgramaInstalador;
+    const QString programa = Programa_Desinstalador();
     if (!platform::ExisteArchivo(programa))
         return;
     const QString carpeta = Carpeta_Archivos();
@@ -211,6 +257,12 @@ QString Texto_Fallo(const FalloInstalacion& fallo)
     case FalloInstalacion::Carpeta:
         return (sinPermiso ? QStringLiteral("Sin permiso para crear la carpeta ")
                            : QStringLiteral("No se pudo crear la carpeta ")) +
+               fallo.que + QLatin1Char('.');
+    case FalloInstalacion::Permisos:
+        return (sinPermiso ? QStringLiteral("Sin permiso para dejar que todos los usuarios del equipo "
+                                            "escriban en la carpeta ")
+                           : QStringLiteral("No se pudo dejar que todos los usuarios del equipo escriban en "
+                                            "la carpeta ")) +
                fallo.que + QLatin1Char('.');
     case FalloInstalacion::Copia:
         if (fallo.causa == FalloInstalacion::Falta)

@@ -19,6 +19,7 @@ struct FalloInstalacion
     enum Paso
     {
         Carpeta,    // making the files folder `que`
+        Permisos,   // letting every user of the computer write in the files folder `que`
         Copia,      // copying the file `que` into the folder `donde`
         Activacion, // making the screen saver the active one
         Registro    // listing the installation among the system's installed programs
@@ -44,32 +45,43 @@ extern QList<FalloInstalacion>& FallosInstalacion;
 // saver (`NombreSS` ".scr") and the downloader. Without any of them nothing is copied.
 QStringList Archivos_Necesarios();
 
-// The installer's own program, which the installation keeps in the files folder to remove it later.
+// The installer's own program, which the installation keeps to remove it later (Programa_Desinstalador).
 inline const QString kProgramaInstalador = QStringLiteral("Instalador.exe");
 // The name of the installation in the system's list of installed programs.
 inline const QString kIdDesinstalacion = QStringLiteral("Abisora");
 
-// Creates the files folder (with every missing folder above it) and its five cache sub-folders. A files
-// folder that cannot be made is a failure; a cache sub-folder that cannot be made is left to the
-// downloader, which makes its folders as it needs them.
+// Creates the files folder (with every missing folder above it), lets every user of the computer
+// write in it (the downloader runs as each of them and fills the shared cache), and makes its five
+// cache sub-folders. A files folder that cannot be made or opened to the users is a failure; a cache
+// sub-folder that cannot be made is left to the downloader, which makes its folders as it needs them.
 void Crear_Directorios();
-// Copies, from the installer's own folder, the readme, the screen saver, the downloader and, when they
-// are there, the page-check tool for authors and the installer itself into the files folder, replacing older
-// copies; then, when all of them were copied, puts the screen saver into the system folder. When a file of
-// Archivos_Necesarios is missing, or the files folder could not be made, nothing is copied.
+// Copies, from the installer's own folder, the readme, the screen saver, the downloader and, when it is
+// there, the page-check tool for authors into the files folder, replacing older copies; then, when all of
+// them were copied, puts the screen saver into the system folder, and then the installer itself, when it
+// is there, to Programa_Desinstalador (an older installation's copy in the files folder goes when that is
+// elsewhere). When a file of Archivos_Necesarios is missing, or the files folder could not be made,
+// nothing is copied.
 void Copiar_Programas();
+// True when the installation stopped before the copies were complete (its first failure is the files
+// folder, its rights or a copy): nothing was activated and no shortcut was made.
+bool Instalacion_Detenida();
 // True when every step so far was done. When it is false after Copiar_Programas the installation stops
 // there: an active screen saver, a recorded files folder or a shortcut would lead to a program that is
 // not there.
 bool Programas_Copiados();
-// Makes the screen saver in the system folder the system's active screen saver, then records the files
-// folder in the settings (`Grabar_Directorio_Archivos`). A refused or failed activation is noted.
+// Makes the screen saver in the system folder the system's active screen saver, for this user and
+// for every other user at their next sign-in, then records the files folder in the settings
+// (`Grabar_Directorio_Archivos`). A refused or failed activation is noted.
 void Activar_Salvapantallas();
 
 // Lists the installation among the system's installed programs, with the commands that remove it
-// through the installer's copy in the files folder (asking first, or without a question). Nothing is
-// listed when that copy is not there. A refused or failed entry is noted.
+// through Programa_Desinstalador (asking first, or without a question). Nothing is listed when that
+// program is not there. A refused or failed entry is noted.
 void Registrar_Desinstalacion();
+
+// Where the installation keeps the installer to remove it later: on Windows in the system folder, which
+// only administrators can change (the removal runs as one); elsewhere its copy in the files folder.
+QString Programa_Desinstalador();
 
 // The short form of a path, where the system has one.
 QString Ruta_Corta(const QString& ruta);

@@ -47,8 +47,17 @@ Resultado CopiarEnCarpeta(const QString& origen, const QString& carpeta, const Q
 // Makes the program `programa` (a full path) the active screen saver. On Linux the command
 // "<programa> /s" is added to the user's xscreensaver program list (~/.xscreensaver, or its entry
 // for this program replaced) and selected as the one program to run; the rest of the file is kept as
-// it was. Not Hecho when the user's own configuration could not be written.
+// it was. On Windows also for the user signed in at the desktop when the installer runs under another
+// account (a standard user's installation elevated with an administrator's password). Not Hecho when
+// the user's own configuration could not be written.
 Resultado ActivarSalvapantallas(const QString& programa);
+
+// Lets every user of the computer change what the folder `ruta` holds, and what is made in it later:
+// on Windows the local Users group gets modify rights on it, inherited by its files and sub-folders,
+// unless the folder already grants them that. Hecho when the group can modify it afterwards. On Linux
+// an installation by hand belongs to the user who makes it (the installation shared by every user is
+// the package's, with a files folder per user): nothing changes and the result is Hecho.
+Resultado AbrirCarpetaAUsuarios(const QString& ruta);
 
 // Makes the folder `ruta` (its parent must exist); Hecho when it is there afterwards.
 Resultado CrearCarpeta(const QString& ruta);
@@ -64,12 +73,25 @@ bool ListarEnXScreensaver(const QString& comando);
 
 // Undoes ActivarSalvapantallas for `programa` in every place where the active screen saver is still a
 // program file of that name (compared without regard to case or folder); a place that names another
-// screen saver, chosen by the user since, is left as it is. On Windows: the registry of this user and
-// of the default user (the program's name removed, ScreenSaveActive "0") and the [boot] and [root]
-// sections of system.ini and win.ini; on Linux the user's xscreensaver settings, where Abisora as the
-// one selected program becomes a blank screen. Not Hecho when a place that names it could not be
-// written.
+// screen saver, chosen by the user since, is left as it is. On Windows: the registry of this user, of
+// every user signed in (their settings are loaded), and of the default user (the program's name removed,
+// ScreenSaveActive "0") and the [boot] and [root] sections of system.ini and win.ini; on Linux the user's
+// xscreensaver settings, where Abisora as the one selected program becomes a blank screen. Not Hecho when a
+// place that names it could not be written.
 Resultado DesactivarSalvapantallas(const QString& programa);
+
+// Makes `programa` the active screen saver of every other user of the computer at their next sign-in,
+// as ActivarSalvapantallas does for the user who installs, under the name `id` and the version
+// `version` (major.minor.patch): on Windows through Active Setup, whose command sets the two values of
+// the user's own settings with Windows' reg.exe. The users served already (this one, and the one
+// signed in at the desktop) are marked as served, so that a screen saver they choose later is kept.
+// A user who was served an older version is served again. Linux: nothing is written (see
+// AbrirCarpetaAUsuarios) and the result is Hecho.
+Resultado ActivarAlIniciarSesion(const QString& id, const QString& nombre, const QString& version,
+                                 const QString& programa);
+// Undoes ActivarAlIniciarSesion: the Active Setup entries and the marks of the users whose settings
+// are loaded. Hecho when they are not there (any more).
+Resultado QuitarActivacionAlIniciarSesion(const QString& id);
 
 // What the system's list of installed programs shows of an installation and how it removes it.
 struct FichaDesinstalacion
@@ -94,9 +116,17 @@ Resultado QuitarRegistroDesinstalacion(const QString& id);
 // it is not listed.
 QString ComandoDesinstalarMudo(const QString& id);
 
+// Where an installation keeps the program that removes it, given `enCarpeta`, the installer's copy in
+// the files folder. On Windows the removal runs as an administrator while every user may write in the
+// files folder, so the program is kept where only administrators can change it: the system folder, as
+// "AbisoraDesinstalar.exe". On Linux an installation by hand belongs to the user who makes it, and the
+// program is `enCarpeta` itself.
+QString ProgramaDesinstalador(const QString& enCarpeta);
+
 // Removes a file; Hecho when it is not there (any more). With `programaPropio` the file may be a
 // program that is running and that Windows therefore cannot delete (the removal's own program): it is
-// moved out of its folder into the temporary folder and deleted when Windows next starts.
+// moved out of its folder into the temporary folder, or where that cannot be done left in place, and
+// deleted when Windows next starts.
 Resultado BorrarArchivo(const QString& ruta, bool programaPropio = false);
 // Removes a folder and everything in it; Hecho when it is not there (any more). A link inside is
 // removed, never followed.

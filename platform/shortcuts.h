@@ -29,6 +29,8 @@ bool CrearVinculo(const QString& grupo, const QString& titulo, const QString& de
 bool InstalarIcono(const QString& destino, const QString& nombre, const QIcon& icono);
 
 // Removes the shortcut with the caption `titulo` from `grupo`. True when it is not there (any more).
+// On Windows shortcuts go to the folders every user sees; one of the same caption in the account's own
+// folder, where earlier installations put theirs, is removed too, and CrearVinculo replaces it.
 bool QuitarVinculo(const QString& grupo, const QString& titulo);
 // Removes the program group `grupo` (not the desktop or the start menu itself) when it holds no
 // shortcut any more. True when it is not there (any more) or when it is kept because it still holds

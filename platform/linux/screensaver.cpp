@@ -674,6 +674,24 @@ Resultado DesactivarSalvapantallas(const QString& programa)
     return EscribirXScreensaver(lineas);
 }
 
+// An installation by hand is the user's own: its folder is theirs, and the active screen saver is
+// theirs alone.
+Resultado AbrirCarpetaAUsuarios(const QString& /*ruta*/)
+{
+    return Resultado::Hecho;
+}
+
+Resultado ActivarAlIniciarSesion(const QString& /*id*/, const QString& /*nombre*/, const QString& /*version*/,
+                                 const QString& /*programa*/)
+{
+    return Resultado::Hecho;
+}
+
+Resultado QuitarActivacionAlIniciarSesion(const QString& /*id*/)
+{
+    return Resultado::Hecho;
+}
+
 // A program installed by hand on Linux is not listed anywhere: its removal is the installer's own.
 Resultado RegistrarDesinstalacion(const QString& /*id*/, const FichaDesinstalacion& /*ficha*/)
 {
@@ -688,6 +706,11 @@ Resultado QuitarRegistroDesinstalacion(const QString& /*id*/)
 QString ComandoDesinstalarMudo(const QString& /*id*/)
 {
     return {};
+}
+
+QString ProgramaDesinstalador(const QString& enCarpeta)
+{
+    return enCarpeta;
 }
 
 Resultado BorrarArchivo(const QString& ruta, bool /*programaPropio*/)

@@ -1,12 +1,13 @@
 // What an installation needs on Windows to be removed again: the entry in Installed apps, the active
-// screen saver taken back where it still names Abisora, files and folders removed (the removal's own
-// program from a copy in the temporary folder), and the command line and error output of unattended
-// runs. Everything here goes through the wide functions of Windows, so that any folder name works
-// whatever the ANSI code page.
+// screen saver taken back where it still names Abisora, the place of the removal's own program, files
+// and folders removed (the removal's own program from a copy in the temporary folder), and the command line
+// and error output of unattended runs. Everything here goes through the wide functions of Windows, so that
+// any folder name works whatever the ANSI code page.
 #include "platform/screensaver.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/windows/carpetas.h"
+#include "platform/windows/cuentas.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -179,8 +180,11 @@ Resultado DesactivarSalvapantallas(const QString& programa)
     bool deEsteUsuario = false;
     bool deOtro = false;
     Resultado resultado = DesactivarEnRegistro(HKEY_CURRENT_USER, escritorio, programa, deEsteUsuario);
-    for (const wchar_t* usuario : {L".DEFAULT\\", L"DEFAULT\\"})
-        resultado = Peor(resultado, DesactivarEnRegistro(HKEY_USERS, usuario + escritorio, programa, deOtro));
+    QStringList usuarios = UsuariosCargados();
+    usuarios << QStringLiteral(".DEFAULT") << QStringLiteral("DEFAULT");
+    for (const QString& usuario : usuarios)
+        resultado = Peor(resultado, DesactivarEnRegistro(HKEY_USERS, Ancha(usuario) + L"\\" + escritorio,
+                                                         programa, deOtro));
     resultado = Peor(resultado,
                      DesactivarEnPerfil(Nativa(CarpetaWindows() + QStringLiteral("\\system.ini")), programa));
     resultado = Peor(resultado, DesactivarEnPerfil({}, programa));
@@ -228,6 +232,11 @@ QString ComandoDesinstalarMudo(const QString& id)
     return LeerTexto(HKEY_LOCAL_MACHINE, Ancha(kDesinstalar + id), L"QuietUninstallString").second;
 }
 
+QString ProgramaDesinstalador(const QString& /*enCarpeta*/)
+{
+    return CarpetaSistema() + QStringLiteral("\\AbisoraDesinstalar.exe");
+}
+
 Resultado BorrarArchivo(const QString& ruta, bool programaPropio)
 {
     const std::wstring nombre = Nativa(ruta);
@@ -248,6 +257,9 @@ Resultado BorrarArchivo(const QString& ruta, bool programaPropio)
             ::MoveFileExW(aparte.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
             return Resultado::Hecho;
         }
+        // The temporary folder on another drive than the system folder: the file waits where it is.
+        if (::MoveFileExW(nombre.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+            return Resultado::Hecho;
     }
     if (atributos & FILE_ATTRIBUTE_READONLY)
         ::SetFileAttributesW(nombre.c_str(), atributos);

@@ -3,6 +3,7 @@
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/windows/carpetas.h"
+#include "platform/windows/cuentas.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -204,6 +205,11 @@ Resultado ActivarSalvapantallas(const QString& programa)
         if (!GrabarValor(Ambito::Usuario, escritorio, nombre, valor))
             resultado = Peor(resultado, Resultado::Fallido);
     }
+    // A standard user's installation elevated with an administrator's password runs as the
+    // administrator: the user signed in at the desktop gets the screen saver too, in their own settings.
+    const QString firmado = UsuarioDelEscritorio();
+    if (!firmado.isEmpty() && firmado != UsuarioPropio() && !ActivarParaUsuario(firmado, programa))
+        resultado = Peor(resultado, Resultado::Fallido);
     const QByteArray systemIni = (RutaCorta(CarpetaWindows()) + QStringLiteral("\\system.ini")).toLocal8Bit();
     for (const char* seccion : {"boot", "root"}) {
         if (!::WritePrivateProfileStringA(seccion, "SCRNSAVE.EXE", ansi.constData(), systemIni.constData()))

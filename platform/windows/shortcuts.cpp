@@ -59,19 +59,48 @@ QString CarpetaEspecial(int numero)
     return hecho ? QString::fromWCharArray(ruta) : QString();
 }
 
-QString CarpetaDe(const QString& grupo)
+// The folders every user of the computer sees (`comun`): the shortcuts reach the user signed in
+// whoever installs (an administrator's password typed for a standard user), every other user at once,
+// and the removal takes them away once for all. Otherwise the folders of the account the program runs
+// as, where installations made before kept their shortcuts.
+QString CarpetaDe(const QString& grupo, bool comun = true)
 {
     switch (LugarDe(grupo)) {
     case Lugar::Escritorio:
-        return CarpetaEspecial(CSIDL_DESKTOPDIRECTORY);
+        return CarpetaEspecial(comun ? CSIDL_COMMON_DESKTOPDIRECTORY : CSIDL_DESKTOPDIRECTORY);
     case Lugar::Menu:
-        return CarpetaEspecial(CSIDL_STARTMENU);
+        return CarpetaEspecial(comun ? CSIDL_COMMON_STARTMENU : CSIDL_STARTMENU);
     case Lugar::Grupo: {
-        const QString programas = CarpetaEspecial(CSIDL_PROGRAMS);
+        const QString programas = CarpetaEspecial(comun ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS);
         return programas.isEmpty() ? QString() : programas + QLatin1Char('\\') + grupo.trimmed();
     }
     }
     return {};
+}
+
+// The account's own folder for `grupo` when it is not the all-users one; empty otherwise.
+QString CarpetaPropiaAparte(const QString& grupo)
+{
+    const QString propia = CarpetaDe(grupo, false);
+    return propia.compare(CarpetaDe(grupo), Qt::CaseInsensitive) == 0 ? QString() : propia;
+}
+
+// Deletes a shortcut file; true when it is not there (any more).
+bool BorrarVinculo(const QString& archivo)
+{
+    if (::DeleteFileW(QDir::toNativeSeparators(archivo).toStdWString().c_str()))
+        return true;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Removes an empty program group's folder; true when it is gone or still holds something of the user's.
+bool BorrarGrupo(const QString& carpeta)
+{
+    if (carpeta.isEmpty() || ::RemoveDirectoryW(QDir::toNativeSeparators(carpeta).toStdWString().c_str()))
+        return true;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIR_NOT_EMPTY;
 }
 
 // COM for the calling thread, for as long as the object lives; a thread where Qt started it already
@@ -174,36 +203,36 @@ bool CrearVinculo(const QString& grupo, const QString& titulo, const QString& de
     Liberar<IPersistFile> persistente;
     if (FAILED(vinculo.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persistente.p))))
         return false;
-    // An older shortcut of the same name is replaced.
-    return SUCCEEDED(persistente.p->Save(archivo.toStdWString().c_str(), TRUE));
+    // An older shortcut of the same name is replaced, and one an earlier installation left in the
+    // installing account's own folder goes, so that it is not there twice.
+    if (FAILED(persistente.p->Save(archivo.toStdWString().c_str(), TRUE)))
+        return false;
+    const QString propia = CarpetaPropiaAparte(grupo);
+    if (!propia.isEmpty())
+        BorrarVinculo(propia + QLatin1Char('\\') + titulo + QStringLiteral(".lnk"));
+    return true;
 }
 
+// Also from the account's own folders, where installations made before kept their shortcuts.
 bool QuitarVinculo(const QString& grupo, const QString& titulo)
 {
     if (!EsNombreDeArchivo(titulo) || (LugarDe(grupo) == Lugar::Grupo && !EsNombreDeArchivo(grupo.trimmed())))
         return true;
-    const QString archivo = ArchivoVinculo(grupo, titulo);
-    if (archivo.isEmpty())
-        return true;
-    const std::wstring nombre = QDir::toNativeSeparators(archivo).toStdWString();
-    if (::DeleteFileW(nombre.c_str()))
-        return true;
-    const DWORD error = ::GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    bool quitado = true;
+    for (const QString& carpeta : {CarpetaDe(grupo), CarpetaPropiaAparte(grupo)}) {
+        if (!carpeta.isEmpty())
+            quitado = BorrarVinculo(carpeta + QLatin1Char('\\') + titulo + QStringLiteral(".lnk")) && quitado;
+    }
+    return quitado;
 }
 
+// A group that still holds something of the user's own is left as it is.
 bool QuitarGrupoProgramas(const QString& grupo)
 {
     if (LugarDe(grupo) != Lugar::Grupo || !EsNombreDeArchivo(grupo.trimmed()))
         return true;
-    const QString carpeta = CarpetaDe(grupo);
-    if (carpeta.isEmpty())
-        return true;
-    if (::RemoveDirectoryW(QDir::toNativeSeparators(carpeta).toStdWString().c_str()))
-        return true;
-    // A group that still holds something of the user's own is left as it is.
-    const DWORD error = ::GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIR_NOT_EMPTY;
+    const bool comun = BorrarGrupo(CarpetaDe(grupo));
+    return BorrarGrupo(CarpetaPropiaAparte(grupo)) && comun;
 }
 
 } // namespace platform

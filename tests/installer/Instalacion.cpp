@@ -5,6 +5,7 @@
 #include "platform/system.h"
 #include "shared/Opciones.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -12,6 +13,8 @@
 void Instalacion::SetUp()
 {
     Fijar_Carpeta_Instalador(Origen());
+    // The system folder is always there, as Windows' own is: a copy into it makes no folder.
+    QDir().mkpath(Sistema());
     platform::FijarCarpetaSistema(Sistema());
     Opciones = RegistroOpciones{};
     Opciones.DirectorioArchivos = entorno.Raiz() + QStringLiteral("/programas/kvt\\KVTSS");

@@ -45,8 +45,12 @@ protected:
               platform::ArchivoVinculo("..", "Abisora"),
               platform::ArchivoVinculo(kGrupoProgramas, "Leeme del Abisora"),
               platform::RutaLocal(Sistema() + "/Abisora.scr"), Instalado("Halvex.exe"), Instalado("htmtesvo"),
-              Instalado("Abisora.ini"), Instalado(kProgramaInstalador)}) {
-            if (QFileInfo::exists(ruta) || QFileInfo(ruta).isSymLink())
+              Instalado("Abisora.ini"), Instalado(kProgramaInstalador),
+              platform::RutaLocal(Programa_Desinstalador())}) {
+            // A link whose target is gone (the system folder's link on Linux) is still there; on
+            // Windows isSymLink() would say so of any name ending in .lnk, which isSymbolicLink() does
+            // not.
+            if (QFileInfo::exists(ruta) || QFileInfo(ruta).isSymbolicLink())
                 restos << ruta;
         }
         if (platform::LeerValor(Ambito::Maquina, kClaveAbisora, "DirectorioArchivos").tipo !=
@@ -58,8 +62,10 @@ protected:
 
 TEST_F(Desinstalacion, UndoesEveryStepAndTheFolderGoesWhenNothingElseIsInIt)
 {
-    SOLO_LINUX("under Wine the removal is checked from the ZIP by windows/desatendida.sh");
     Instalar_Todo();
+    ASSERT_TRUE(QFileInfo::exists(platform::RutaLocal(Programa_Desinstalador())));
+    // A copy of the installer that an older installation kept in the files folder goes too.
+    EscribirArchivo(Instalado(kProgramaInstalador), "de una instalacion anterior");
     Desinstalar();
     EXPECT_TRUE(FallosDesinstalacion.isEmpty());
     EXPECT_EQ(Restos(), QStringList());
@@ -73,7 +79,6 @@ TEST_F(Desinstalacion, UndoesEveryStepAndTheFolderGoesWhenNothingElseIsInIt)
 
 TEST_F(Desinstalacion, KeepsTheFilesFolderWhenItHoldsFilesOfTheUsersOwn)
 {
-    SOLO_LINUX("under Wine the removal is checked from the ZIP by windows/desatendida.sh");
     Instalar_Todo();
     EscribirArchivo(Instalado("mis notas.txt"), "notas");
     Desinstalar();
@@ -107,7 +112,6 @@ TEST_F(Desinstalacion, SwitchesOffTheScreenSaverOnlyWhereItIsStillAbisora)
 
 TEST_F(Desinstalacion, WithoutAFilesFolderRemovesTheRestAndNoFolder)
 {
-    SOLO_LINUX("under Wine the removal is checked from the ZIP by windows/desatendida.sh");
     Instalar_Todo();
     const QString carpeta = Opciones.DirectorioArchivos;
     Opciones.DirectorioArchivos.clear();
@@ -116,6 +120,10 @@ TEST_F(Desinstalacion, WithoutAFilesFolderRemovesTheRestAndNoFolder)
     EXPECT_FALSE(QFileInfo::exists(platform::ArchivoVinculo("..", "Abisora")));
     Opciones.DirectorioArchivos = carpeta;
     EXPECT_TRUE(QFileInfo::exists(Instalado("Halvex.exe")));
+    // The removal's program kept outside the files folder goes all the same.
+    if (Programa_Desinstalador() != Opciones.DirectorioArchivos + '\\' + kProgramaInstalador) {
+        EXPECT_FALSE(QFileInfo::exists(platform::RutaLocal(Programa_Desinstalador())));
+    }
 }
 
 } // namespace

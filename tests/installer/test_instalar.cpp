@@ -168,6 +168,11 @@ TEST(Instalar, EachFailureIsToldWithItsCause)
          "Sin permiso para crear la carpeta C:\\KVTSS."},
         {{FalloInstalacion::Carpeta, FalloInstalacion::Fallida, "/x/KVTSS", {}},
          "No se pudo crear la carpeta /x/KVTSS."},
+        {{FalloInstalacion::Permisos, FalloInstalacion::SinPermiso, "C:\\Archivos de programa\\KVTSS", {}},
+         "Sin permiso para dejar que todos los usuarios del equipo escriban en la carpeta "
+         "C:\\Archivos de programa\\KVTSS."},
+        {{FalloInstalacion::Permisos, FalloInstalacion::Fallida, "D:\\KVTSS", {}},
+         "No se pudo dejar que todos los usuarios del equipo escriban en la carpeta D:\\KVTSS."},
         {{FalloInstalacion::Copia, FalloInstalacion::Falta, "Halvex.exe", {}},
          "Falta Halvex.exe junto al instalador."},
         {{FalloInstalacion::Copia, FalloInstalacion::SinPermiso, "Abisora.scr", "C:\\Windows\\System32"},
@@ -181,6 +186,31 @@ TEST(Instalar, EachFailureIsToldWithItsCause)
     };
     for (const auto& caso : casos)
         EXPECT_EQ(Texto_Fallo(caso.fallo), caso.texto);
+}
+
+// The installation stops, and activates nothing, when its first failure comes before the copies were
+// complete: the folder, the users' rights on it or a copy; a later failure leaves the rest done.
+TEST(Instalar, StopsWhenTheFirstFailureIsTheFolderItsRightsOrACopy)
+{
+    const struct
+    {
+        std::vector<FalloInstalacion::Paso> pasos;
+        bool detenida;
+    } casos[] = {
+        {{}, false},
+        {{FalloInstalacion::Carpeta}, true},
+        {{FalloInstalacion::Permisos}, true},
+        {{FalloInstalacion::Copia, FalloInstalacion::Activacion}, true},
+        {{FalloInstalacion::Activacion}, false},
+        {{FalloInstalacion::Registro, FalloInstalacion::Copia}, false},
+    };
+    for (const auto& caso : casos) {
+        FallosInstalacion.clear();
+        for (FalloInstalacion::Paso paso : caso.pasos)
+            FallosInstalacion.append({paso, FalloInstalacion::Fallida, QStringLiteral("C:\\KVTSS"), {}});
+        EXPECT_EQ(Instalacion_Detenida(), caso.detenida) << caso.pasos.size() << " failures";
+    }
+    FallosInstalacion.clear();
 }
 
 TEST_F(Instalacion, InstallingAgainReplacesOlderCopies)

@@ -5,12 +5,14 @@
 #  - the usage ("/?"), and an unknown switch refused with exit status 2;
 #  - a silent install (/S, /ICONOS=, /D= last on the line with blanks) and its exit status, the
 #    files, the log, the Installed apps entry read back from the registry, and each shortcut read back
-#    through the wide interface leading to a file that is there;
+#    through the wide interface leading to a file that is there; the removal's program kept only in the
+#    system folder, where standard users cannot replace it, and an older copy in the files folder gone;
 #  - a silent install into a folder that cannot be made: exit status 1, the reason on standard error
 #    and in the log, nothing activated;
 #  - the quiet uninstall command of the entry, run while a file is held open: exit status 1, what
-#    could not be removed named, the entry and the removal's program kept; run again: exit status 0
-#    and nothing left but a screen saver the user chose since, which is kept;
+#    could not be removed named, the entry and the removal's program kept; run again (from the system
+#    folder, removing its own file): exit status 0 and nothing left but a screen saver the user chose
+#    since, which is kept;
 #  - a removal run over nothing installed: exit status 0;
 #  - the interactive uninstall command, answered with Enter twice on a private X server.
 source "$(dirname "$0")/wine.sh"
@@ -22,6 +24,8 @@ C=$WINEPREFIX/drive_c
 SISTEMA=$C/windows/system32
 CLAVE_MAQUINA='HKLM\Software\KVT\Abisora - Screen Saver'
 CLAVE_USUARIO='HKCU\Software\KVT\Abisora - Screen Saver'
+DESINSTALADOR=$SISTEMA/AbisoraDesinstalar.exe
+DESINSTALADOR_WIN='C:\windows\system32\AbisoraDesinstalar.exe'
 ENTRADA='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Abisora'
 rm -rf "$DIR"
 mkdir -p "$DIR"
@@ -80,15 +84,23 @@ correr() {
     CODIGO=$(cat "$DIR/$2.codigo" 2>/dev/null || echo -2)
 }
 
+# The places of shortcuts: each user's desktop and start menu (the Public user's desktop is every
+# user's), and the start menu of every user.
+lugares() {
+    local usuario
+    for usuario in "$C/users"/*/; do
+        printf '%s\n' "${usuario}Desktop" "${usuario}AppData/Roaming/Microsoft/Windows/Start Menu"
+    done
+    printf '%s\n' "$C/ProgramData/Microsoft/Windows/Start Menu"
+}
+
 # The shortcuts of Abisora, one per line, as "Desktop/<name>" or "Start Menu/<path>".
 vinculos() {
-    local usuario lugar
-    for usuario in "$C/users"/*/; do
-        for lugar in "${usuario}Desktop" "${usuario}AppData/Roaming/Microsoft/Windows/Start Menu"; do
-            [ -d "$lugar" ] || continue
-            find -L "$lugar" \( -name '*Abisora*.lnk' -o -name 'KVT - Abisora' \) -printf "$(basename "$lugar")/%P\n" 2>/dev/null
-        done
-    done | sort
+    local lugar
+    while IFS= read -r lugar; do
+        [ -d "$lugar" ] || continue
+        find -L "$lugar" \( -name '*Abisora*.lnk' -o -name 'KVT - Abisora' \) -printf "$(basename "$lugar")/%P\n" 2>/dev/null
+    done < <(lugares) | sort
 }
 
 ini() { # $1 file, $2 section: the SCRNSAVE.EXE of that section
@@ -102,14 +114,14 @@ limpiar() {
         '[-HKEY_LOCAL_MACHINE\Software\KVT\Abisora - Screen Saver]' '' \
         '[-HKEY_CURRENT_USER\Software\KVT\Abisora - Screen Saver]' '' "[-$ENTRADA]" '' >"$DIR/limpiar.reg"
     "$WINE" regedit /s "Z:$DIR/limpiar.reg" >/dev/null 2>&1 || true
-    rm -f "$SISTEMA/Abisora.scr"
+    rm -f "$SISTEMA/Abisora.scr" "$DESINSTALADOR"
     rm -rf "$C/Archivos de programa/Abisora  Instalación Ωmega"
     for archivo in "$C/windows/system.ini" "$C/windows/win.ini"; do
         [ -f "$archivo" ] && sed -i '/^SCRNSAVE.EXE=/Id' "$archivo"
     done
     vinculos | while IFS= read -r v; do
-        for usuario in "$C/users"/*/; do
-            rm -rf "${usuario}${v/#Start Menu/AppData/Roaming/Microsoft/Windows/Start Menu}"
+        lugares | while IFS= read -r lugar; do
+            rm -rf "$(dirname "$lugar")/$v"
         done
     done
     "$WINESERVER" -w 2>/dev/null || true
@@ -148,15 +160,20 @@ fi
 [ -z "$(vinculos)" ] || fallo "a failed silent install made shortcuts"
 
 # --- The silent install ----------------------------------------------------------------------------
+# An older installation kept the removal's program in the files folder.
+mkdir -p "$CARPETA"
+printf 'de una instalacion anterior' >"$CARPETA/Instalador.exe"
 correr "$INSTALADOR /S /ICONOS=escritorio,programas /D=$PADRE_WIN" instalar
 if [ "$CODIGO" -eq 0 ] && [ ! -s "$DIR/instalar.err" ]; then
     ok "silent install: exit status 0, nothing on standard error"
 else
     fallo "silent install: exit $CODIGO, error: $(head -c 300 "$DIR/instalar.err")"
 fi
-for archivo in Abisora.scr Halvex.exe Leeme.txt Instalador.exe; do
+for archivo in Abisora.scr Halvex.exe Leeme.txt; do
     cmp -s "$CARPETA/$archivo" "$ORIGEN/$archivo" || fallo "silent install: $archivo is not in $CARPETA_WIN"
 done
+cmp -s "$DESINSTALADOR" "$ORIGEN/Instalador.exe" || fallo "silent install: no removal program in the system folder"
+[ ! -e "$CARPETA/Instalador.exe" ] || fallo "silent install: the older Instalador.exe is still in the files folder"
 grep -q 'quedó instalado' "$CARPETA/Instalador.log" 2>/dev/null || fallo "silent install: no log in the folder"
 iguales "$(consultar 'HKCU\Control Panel\Desktop' SCRNSAVE.EXE)" 'C:\windows\system32\Abisora.scr' ||
     fallo "silent install: the screen saver is not the active one"
@@ -164,8 +181,8 @@ iguales "$(consultar 'HKCU\Control Panel\Desktop' SCRNSAVE.EXE)" 'C:\windows\sys
 declare -A esperado=(
     [DisplayName]='Abisora' [Publisher]='KVT' [DisplayVersion]="$(basename "$zip" -win64.zip | sed 's/^Abisora-//')"
     [InstallLocation]="$CARPETA_WIN" [DisplayIcon]="$CARPETA_WIN\\Abisora.scr,0"
-    [UninstallString]="\"$CARPETA_WIN\\Instalador.exe\" /DESINSTALAR /D=$CARPETA_WIN"
-    [QuietUninstallString]="\"$CARPETA_WIN\\Instalador.exe\" /DESINSTALAR /S /D=$CARPETA_WIN"
+    [UninstallString]="\"$DESINSTALADOR_WIN\" /DESINSTALAR /D=$CARPETA_WIN"
+    [QuietUninstallString]="\"$DESINSTALADOR_WIN\" /DESINSTALAR /S /D=$CARPETA_WIN"
     [NoModify]='dword:00000001' [NoRepair]='dword:00000001')
 for nombre in "${!esperado[@]}"; do
     valor=$(entrada "$nombre")
@@ -182,25 +199,44 @@ Start Menu/Programs/KVT - Abisora/Abisora.lnk
 Start Menu/Programs/KVT - Abisora/Actualizar Abisora.lnk
 Start Menu/Programs/KVT - Abisora/Leeme del Abisora.lnk"
 [ "$(vinculos)" = "$esperados" ] || fallo "silent install: shortcuts $(vinculos | tr '\n' ';')"
-for usuario in "$C/users"/*/; do
-    for v in "Desktop/Actualizar Abisora.lnk" "Desktop/Leeme del Abisora.lnk" "Desktop/Abisora.lnk" \
-        "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/KVT - Abisora/Leeme del Abisora.lnk"; do
-        [ -f "$usuario$v" ] || continue
-        case "$v" in
-            *Actualizar*) destino="$CARPETA_WIN\\Halvex.exe" ;;
-            *Leeme*) destino="$CARPETA_WIN\\Leeme.txt" ;;
-            *) destino='C:\windows\system32\Abisora.scr' ;;
-        esac
-        rm -f "$DIR/vinculo.txt"
-        "$WINE" "$BIN/sonda.exe" vinculo "Z:$usuario$v" "Z:$DIR/vinculo.txt" 2>/dev/null || true
-        leido=$(tr -d '\r' <"$DIR/vinculo.txt" 2>/dev/null || true)
-        if iguales "$leido" "$destino"$'\n'existe; then
-            ok "$(basename "$v") leads to $destino, which is there"
-        else
-            fallo "$v leads to '$leido', not to '$destino'"
-        fi
-    done
+# In the places every user sees: the Public user's desktop and the start menu of every user.
+for v in "users/Public/Desktop/Abisora.lnk" "ProgramData/Microsoft/Windows/Start Menu/Programs/KVT - Abisora/Abisora.lnk"; do
+    [ -f "$C/$v" ] || fallo "silent install: no shortcut C:/$v for every user"
 done
+while IFS= read -r v; do
+    [ "${v%.lnk}" != "$v" ] || continue
+    archivo=""
+    while IFS= read -r lugar; do
+        [ -f "$(dirname "$lugar")/$v" ] && archivo="$(dirname "$lugar")/$v"
+    done < <(lugares)
+    case "$v" in
+        *Actualizar*) destino="$CARPETA_WIN\\Halvex.exe" ;;
+        *Leeme*) destino="$CARPETA_WIN\\Leeme.txt" ;;
+        *) destino='C:\windows\system32\Abisora.scr' ;;
+    esac
+    rm -f "$DIR/vinculo.txt"
+    "$WINE" "$BIN/sonda.exe" vinculo "Z:$archivo" "Z:$DIR/vinculo.txt" 2>/dev/null || true
+    leido=$(tr -d '\r' <"$DIR/vinculo.txt" 2>/dev/null || true)
+    if iguales "$leido" "$destino"$'\n'existe; then
+        ok "$v leads to $destino, which is there"
+    else
+        fallo "$v leads to '$leido', not to '$destino'"
+    fi
+done < <(vinculos)
+# Every other user gets the screen saver at their next sign-in: Active Setup's command, run as Windows
+# runs it then, sets it in the user's own settings.
+ACTIVE_SETUP='HKLM\Software\Microsoft\Active Setup\Installed Components'
+"$WINE" reg add 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE /d 'C:\windows\system32\otro.scr' /f >/dev/null 2>&1
+for componente in Abisora.ScreenSaveActive Abisora.SCRNSAVE.EXE; do
+    orden=$(consultar "$ACTIVE_SETUP\\$componente" StubPath)
+    [ "$(consultar "$ACTIVE_SETUP\\$componente" IsInstalled)" = 0x1 ] && [ -n "$orden" ] ||
+        fallo "silent install: no Active Setup entry $componente"
+    correr "$orden" usuario
+    [ "$CODIGO" -eq 0 ] || fallo "Active Setup $componente: '$orden' ended with $CODIGO"
+done
+iguales "$(consultar 'HKCU\Control Panel\Desktop' SCRNSAVE.EXE)" 'C:\windows\system32\Abisora.scr' &&
+    ok "Active Setup's commands make Abisora the signing-in user's screen saver" ||
+    fallo "Active Setup's commands left SCRNSAVE.EXE '$(consultar 'HKCU\Control Panel\Desktop' SCRNSAVE.EXE)'"
 
 # --- The quiet uninstall, while a file is held open --------------------------------------------------
 # The user chose another screen saver since for the default user and in system.ini's [boot] section:
@@ -221,7 +257,7 @@ wait "$retenedor" 2>/dev/null || true
 "$WINESERVER" -k 2>/dev/null || true
 "$WINESERVER" -w 2>/dev/null || true
 if [ "$CODIGO" -eq 1 ] && grep -q 'Halvex.exe' "$DIR/retenido.err" && grep -q 'Halvex.exe' "$CARPETA/Instalador.log" &&
-    [ -f "$CARPETA/Instalador.exe" ] && [ -n "$(entrada QuietUninstallString)" ] && [ ! -e "$CARPETA/Abisora.scr" ]; then
+    [ -f "$DESINSTALADOR" ] && [ -n "$(entrada QuietUninstallString)" ] && [ ! -e "$CARPETA/Abisora.scr" ]; then
     ok "removal with Halvex.exe in use: exit status 1, Halvex.exe named, the rest removed, the entry kept"
 else
     fallo "removal with Halvex.exe in use: exit $CODIGO, error: $(head -c 300 "$DIR/retenido.err")"
@@ -235,8 +271,12 @@ else
 fi
 [ ! -e "$CARPETA" ] || fallo "removal left $CARPETA: $(ls -A "$CARPETA" | tr '\n' ' ')"
 [ ! -e "$SISTEMA/Abisora.scr" ] || fallo "removal left Abisora.scr in the system folder"
+[ ! -e "$DESINSTALADOR" ] || fallo "removal left its own program in the system folder"
 [ -z "$(vinculos)" ] || fallo "removal left shortcuts: $(vinculos | tr '\n' ';')"
 [ -z "$(entrada DisplayName)" ] || fallo "removal left the Installed apps entry"
+for componente in Abisora.ScreenSaveActive Abisora.SCRNSAVE.EXE; do
+    "$WINE" reg query "$ACTIVE_SETUP\\$componente" >/dev/null 2>&1 && fallo "removal left Active Setup's $componente"
+done
 [ -z "$(consultar "$CLAVE_MAQUINA" DirectorioArchivos)" ] || fallo "removal left $CLAVE_MAQUINA"
 "$WINE" reg query "$CLAVE_USUARIO" >/dev/null 2>&1 && fallo "removal left $CLAVE_USUARIO"
 [ -z "$(consultar 'HKCU\Control Panel\Desktop' SCRNSAVE.EXE)" ] || fallo "removal left HKCU SCRNSAVE.EXE"

@@ -68,6 +68,8 @@ lugares() {
     for usuario in "$C/users"/*/; do
         printf '%s\n' "${usuario}Desktop" "${usuario}AppData/Roaming/Microsoft/Windows/Start Menu"
     done
+    # The start menu of every user (their desktop is the Public user's above).
+    printf '%s\n' "$C/ProgramData/Microsoft/Windows/Start Menu"
 }
 
 # The shortcuts of the Abisora programs, one per line, as "Desktop/<name>" or "Start Menu/<path>".
@@ -97,7 +99,7 @@ limpiar() {
         '[-HKEY_CURRENT_USER\Software\KVT\Abisora - Screen Saver]' '' \
         '[-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Abisora]' '' >"$DIR/limpiar.reg"
     "$WINE" regedit /s "Z:$DIR/limpiar.reg" >/dev/null 2>&1 || true
-    rm -f "$SISTEMA/Abisora.scr"
+    rm -f "$SISTEMA/Abisora.scr" "$SISTEMA/AbisoraDesinstalar.exe"
     for ini in "$C/windows/system.ini" "$C/windows/win.ini"; do
         [ -f "$ini" ] && sed -i '/^SCRNSAVE.EXE=/Id' "$ini"
     done
@@ -175,10 +177,12 @@ if [[ "$MENSAJE" == *"Proceso Finalizado !!!"* ]]; then
 else
     fallo "from the ZIP: the final screen says: $MENSAJE"
 fi
-for archivo in Abisora.scr Halvex.exe Leeme.txt Instalador.exe; do
+for archivo in Abisora.scr Halvex.exe Leeme.txt; do
     cmp -s "$KVTSS/$archivo" "$COMPLETO/$archivo" || fallo "$archivo was not installed into KVTSS"
 done
-# The wizard lists the installation among the installed programs, removable through its own copy.
+# The wizard lists the installation among the installed programs, removable through its own copy in the
+# system folder, where standard users cannot replace it.
+cmp -s "$SISTEMA/AbisoraDesinstalar.exe" "$COMPLETO/Instalador.exe" || fallo "no AbisoraDesinstalar.exe in the system folder"
 [ "$(consultar "$DESINSTALAR" DisplayName)" = Abisora ] || fallo "the wizard made no Installed apps entry"
 for sub in htmtesvo fototesv fondos Botones Varios; do
     [ -d "$KVTSS/$sub" ] || fallo "KVTSS has no $sub folder"
@@ -188,7 +192,7 @@ activo='C:\windows\system32\Abisora.scr'
 minusculas() { tr '[:upper:]' '[:lower:]'; }
 iguales() { [ "$(printf %s "$1" | minusculas)" = "$(printf %s "$2" | minusculas)" ]; }
 valor=$(consultar "$DESINSTALAR" QuietUninstallString)
-iguales "$valor" "\"$KVTSS_WIN\\Instalador.exe\" /DESINSTALAR /S /D=$KVTSS_WIN" || fallo "QuietUninstallString is '$valor'"
+iguales "$valor" "\"C:\\windows\\system32\\AbisoraDesinstalar.exe\" /DESINSTALAR /S /D=$KVTSS_WIN" || fallo "QuietUninstallString is '$valor'"
 for clave in 'HKCU\Control Panel\Desktop' 'HKU\.DEFAULT\Control Panel\Desktop'; do
     valor=$(consultar "$clave" SCRNSAVE.EXE)
     iguales "$valor" "$activo" || fallo "$clave SCRNSAVE.EXE is '$valor'"

@@ -9,6 +9,7 @@
 #include "platform/screensaver.h"
 #include "platform/settings.h"
 #include "platform/shortcuts.h"
+#include "platform/windows/cuentas.h"
 #include "shared/Opciones.h"
 #include "shared/wSSaver.h"
 
@@ -59,12 +60,14 @@ TEST(Instalador, TheWizardLeavesRegistrySystemIniAndShortcuts)
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const QTemporaryDir raiz;
     const QString origen = raiz.path() + QStringLiteral("/origen");
-    for (const char* archivo : {"Abisora.scr", "Halvex.exe", "Leeme.txt"})
+    for (const char* archivo : {"Abisora.scr", "Halvex.exe", "Leeme.txt", "Instalador.exe"})
         EscribirArchivo(origen + QLatin1Char('/') + QLatin1String(archivo),
                         QByteArray("contenido de ") + archivo);
     Fijar_Carpeta_Instalador(origen);
     const QString carpeta =
         QDir::toNativeSeparators(raiz.path() + QStringLiteral("/Archivos de programa/KVTSS"));
+    // An older installation kept the removal's program in the files folder, where every user may write.
+    EscribirArchivo(carpeta + "\\Instalador.exe", "de una instalacion anterior");
     // An earlier installation recorded this folder, so the wizard proposes it.
     ASSERT_TRUE(
         platform::GrabarValor(Ambito::Maquina, kClaveAbisora, QStringLiteral("DirectorioArchivos"), carpeta));
@@ -97,6 +100,16 @@ TEST(Instalador, TheWizardLeavesRegistrySystemIniAndShortcuts)
                   QByteArray("contenido de ") + archivo)
             << archivo;
     EXPECT_EQ(LeerArchivo(sistema + "\\Abisora.scr"), "contenido de Abisora.scr");
+    // The removal's program only where administrators alone may write, and the entry runs it from there.
+    const QString desinstalador = sistema + "\\AbisoraDesinstalar.exe";
+    EXPECT_EQ(LeerArchivo(desinstalador), "contenido de Instalador.exe");
+    EXPECT_FALSE(QFileInfo::exists(carpeta + "\\Instalador.exe"));
+    const QString entrada =
+        "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + kIdDesinstalacion;
+    EXPECT_EQ(ConsultarReg(entrada, "UninstallString").second,
+              '"' + desinstalador + "\" /DESINSTALAR /D=" + carpeta);
+    EXPECT_EQ(ConsultarReg(entrada, "QuietUninstallString").second,
+              '"' + desinstalador + "\" /DESINSTALAR /S /D=" + carpeta);
     for (const char* sub : {"htmtesvo", "fototesv", "fondos", "Botones", "Varios"})
         EXPECT_TRUE(QFileInfo(carpeta + QLatin1Char('\\') + QLatin1String(sub)).isDir()) << sub;
 
@@ -118,6 +131,14 @@ TEST(Instalador, TheWizardLeavesRegistrySystemIniAndShortcuts)
     }
     EXPECT_EQ(ConsultarReg("HKLM\\" + kClaveAbisora, "DirectorioArchivos").second, carpeta);
 
+    // Every other user gets the screen saver at their next sign-in, through Active Setup.
+    for (const QString& clave : platform::ClavesActiveSetup(kIdDesinstalacion)) {
+        EXPECT_EQ(ConsultarReg("HKLM\\" + clave, "IsInstalled").second, "0x1") << clave.toStdString();
+        EXPECT_TRUE(
+            ConsultarReg("HKLM\\" + clave, "StubPath").second.contains(QLatin1String("reg.exe\" add")))
+            << clave.toStdString();
+    }
+
     // Every shortcut, each leading to its installed file.
     for (const auto& [vinculo, destino] : vinculos) {
         SCOPED_TRACE(vinculo.toStdString());
@@ -126,6 +147,9 @@ TEST(Instalador, TheWizardLeavesRegistrySystemIniAndShortcuts)
     }
     // The recorded folder of this test would be taken by the programs run later in the same prefix.
     Correr("reg.exe", {"delete", "HKLM\\" + kClaveAbisora, "/v", "DirectorioArchivos", "/f"});
+    platform::QuitarActivacionAlIniciarSesion(kIdDesinstalacion);
+    platform::QuitarRegistroDesinstalacion(kIdDesinstalacion);
+    QFile::remove(desinstalador);
 }
 
 } // namespace
