@@ -8,6 +8,7 @@
 #include "shared/wSSaver.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -33,6 +34,12 @@ QString En_Carpeta(const QString& nombre)
 QString Nativa(const QString& ruta)
 {
     return QDir::toNativeSeparators(platform::RutaLocal(ruta));
+}
+
+bool Carpeta_Es_Enlace(const QString& carpeta)
+{
+    const QFileInfo info(QDir::cleanPath(platform::RutaLocal(carpeta)));
+    return info.isSymbolicLink() || info.isJunction();
 }
 
 } // namespace
@@ -63,8 +70,16 @@ void Desinstalar()
            QStringLiteral("la activación del salvapantallas para los demás usuarios"));
     Anotar(platform::BorrarArchivo(enSistema), Nativa(enSistema));
 
-    // Without a files folder (none given, none recorded) only the rest is removed.
+    // Without a files folder (none given, none recorded) only the rest is removed. Nor is anything removed
+    // through a files folder that is a link: users may write beside it, so one of them could have put a
+    // link to another folder in its place, and the removal, which runs as an administrator, would delete
+    // files of these names there.
     const bool conCarpeta = !Opciones.DirectorioArchivos.trimmed().isEmpty();
+    if (conCarpeta && Carpeta_Es_Enlace(Opciones.DirectorioArchivos)) {
+        Anotar(platform::Resultado::SinPermiso,
+               Nativa(Opciones.DirectorioArchivos) + QStringLiteral(", que es un enlace a otra carpeta"));
+        return;
+    }
     // The programs and what the downloader keeps: its catalogue and the cache folders.
     for (const QString& archivo : {salvapantallas, QStringLiteral("Halvex.exe"), QStringLiteral("Leeme.txt"),
                                    QStringLiteral("tesvocheck"), QStringLiteral("Abisora.ini")}) {

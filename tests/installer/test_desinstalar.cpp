@@ -12,6 +12,8 @@
 #include "shared/Opciones.h"
 #include "shared/wSSaver.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -108,6 +110,29 @@ TEST_F(Desinstalacion, SwitchesOffTheScreenSaverOnlyWhereItIsStillAbisora)
     Desinstalar();
     EXPECT_TRUE(FallosDesinstalacion.isEmpty());
     EXPECT_EQ(LeerArchivo(archivo), QByteArray(nuestro).replace("mode:\t\tone", "mode:\t\tblank"));
+}
+
+// A user who may write beside the files folder puts a link to another folder in its place: the removal
+// deletes nothing there, and says so.
+TEST_F(Desinstalacion, RemovesNothingThroughAFilesFolderThatIsALink)
+{
+    SOLO_LINUX("a junction needs rights the test does not take; Qt asks Windows itself whether it is one");
+    Instalar_Todo();
+    const QString carpeta = QDir::cleanPath(Instalado(""));
+    const QString otra = entorno.Raiz() + "/otra";
+    for (const char* archivo : {"Halvex.exe", "Leeme.txt", "Abisora.ini"})
+        EscribirArchivo(otra + '/' + archivo, "de otro programa");
+    EscribirArchivo(otra + "/htmtesvo/pagina.htm", "de otro programa");
+    ASSERT_TRUE(QDir().rename(carpeta, carpeta + "-aparte"));
+    ASSERT_TRUE(QFile::link(otra, carpeta));
+
+    Desinstalar();
+    ASSERT_EQ(FallosDesinstalacion.size(), 1);
+    EXPECT_EQ(FallosDesinstalacion.front().causa, platform::Resultado::SinPermiso);
+    EXPECT_TRUE(FallosDesinstalacion.front().que.contains("enlace"));
+    for (const char* archivo : {"Halvex.exe", "Leeme.txt", "Abisora.ini", "htmtesvo/pagina.htm"})
+        EXPECT_EQ(LeerArchivo(otra + '/' + archivo), "de otro programa") << archivo;
+    EXPECT_TRUE(QFileInfo(carpeta).isSymbolicLink());
 }
 
 TEST_F(Desinstalacion, WithoutAFilesFolderRemovesTheRestAndNoFolder)
