@@ -1,5 +1,6 @@
 #include "platform/screensaver.h"
 
+#include "platform/espera.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 
@@ -554,11 +555,17 @@ Resultado ActivarSalvapantallas(const QString& programa)
 
 namespace {
 
-// True when an xscreensaver daemon of this user runs on this session's display.
-bool XScreensaverEnEjecucion()
+// True when an xscreensaver daemon of this user runs for this session: one whose environment holds
+// this session's value of one of `variables` (DISPLAY for X11, WAYLAND_DISPLAY for Wayland).
+bool XScreensaverDeLaSesion(std::initializer_list<const char*> variables)
 {
-    const QByteArray pantalla = qgetenv("DISPLAY");
-    if (pantalla.isEmpty())
+    QList<QByteArray> propias;
+    for (const char* variable : variables) {
+        const QByteArray valor = qgetenv(variable);
+        if (!valor.isEmpty())
+            propias << QByteArray(variable) + '=' + valor;
+    }
+    if (propias.isEmpty())
         return false;
     const QStringList procesos = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& proceso : procesos) {
@@ -573,11 +580,21 @@ bool XScreensaverEnEjecucion()
         if (!nombre.open(QIODevice::ReadOnly) || nombre.readAll().trimmed() != "xscreensaver")
             continue;
         QFile entorno(carpeta + QStringLiteral("/environ"));
-        if (entorno.open(QIODevice::ReadOnly) &&
-            entorno.readAll().split('\0').contains("DISPLAY=" + pantalla))
-            return true;
+        if (!entorno.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> variablesDelProceso = entorno.readAll().split('\0');
+        for (const QByteArray& propia : propias) {
+            if (variablesDelProceso.contains(propia))
+                return true;
+        }
     }
     return false;
+}
+
+// True when an xscreensaver daemon of this user runs on this session's X display.
+bool XScreensaverEnEjecucion()
+{
+    return XScreensaverDeLaSesion({"DISPLAY"});
 }
 
 // xscreensaver's own program list (its "*programs:" resource in the system's defaults) as the lines of
@@ -761,6 +778,12 @@ QString LineaDeOrdenes(const QStringList& argumentos)
 int EjecutarCopiaFueraDe(const QString& /*carpeta*/, const QStringList& /*argumentos*/)
 {
     return -1;
+}
+
+// Abisora's watcher owns the wait on a Wayland session where no xscreensaver runs for it.
+bool EsperaPropia()
+{
+    return !qgetenv("WAYLAND_DISPLAY").isEmpty() && !XScreensaverDeLaSesion({"WAYLAND_DISPLAY", "DISPLAY"});
 }
 
 } // namespace platform

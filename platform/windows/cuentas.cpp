@@ -6,6 +6,7 @@
 #include "platform/screensaver.h"
 #include "platform/system.h"
 #include "platform/windows/carpetas.h"
+#include "platform/windows/registro.h"
 
 #include <QDir>
 
@@ -21,20 +22,6 @@ namespace {
 std::wstring Ancha(const QString& texto)
 {
     return texto.toStdWString();
-}
-
-Resultado SegunCodigo(DWORD error)
-{
-    switch (error) {
-    case ERROR_SUCCESS:
-        return Resultado::Hecho;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_PRIVILEGE_NOT_HELD:
-    case ERROR_WRITE_PROTECT:
-        return Resultado::SinPermiso;
-    default:
-        return Resultado::Fallido;
-    }
 }
 
 // A well-known SID, built from its number and never from its name (which depends on the language).
@@ -101,30 +88,32 @@ QString UsuarioDeProceso(HANDLE proceso)
     return usuario;
 }
 
-bool GrabarTexto(HKEY raiz, const std::wstring& clave, const wchar_t* nombre, const QString& texto)
+// The key `clave` of `raiz` opened for writing, made when it is missing; null when it cannot be.
+HKEY AbrirParaGrabar(HKEY raiz, const std::wstring& clave)
 {
     HKEY llave = nullptr;
-    if (::RegCreateKeyExW(raiz, clave.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
-                          &llave, nullptr) != ERROR_SUCCESS)
-        return false;
-    const std::wstring valor = Ancha(texto);
-    const LONG estado =
-        ::RegSetValueExW(llave, nombre, 0, REG_SZ, reinterpret_cast<const BYTE*>(valor.c_str()),
-                         static_cast<DWORD>((valor.size() + 1) * sizeof(wchar_t)));
-    ::RegCloseKey(llave);
-    return estado == ERROR_SUCCESS;
+    return ::RegCreateKeyExW(raiz, clave.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                             &llave, nullptr) == ERROR_SUCCESS
+               ? llave
+               : nullptr;
+}
+
+bool GrabarTexto(HKEY raiz, const std::wstring& clave, const wchar_t* nombre, const QString& texto)
+{
+    HKEY llave = AbrirParaGrabar(raiz, clave);
+    const bool hecho = llave && platform::GrabarTexto(llave, nombre, texto);
+    if (llave)
+        ::RegCloseKey(llave);
+    return hecho;
 }
 
 bool GrabarNumero(HKEY raiz, const std::wstring& clave, const wchar_t* nombre, DWORD numero)
 {
-    HKEY llave = nullptr;
-    if (::RegCreateKeyExW(raiz, clave.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
-                          &llave, nullptr) != ERROR_SUCCESS)
-        return false;
-    const LONG estado =
-        ::RegSetValueExW(llave, nombre, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&numero), sizeof numero);
-    ::RegCloseKey(llave);
-    return estado == ERROR_SUCCESS;
+    HKEY llave = AbrirParaGrabar(raiz, clave);
+    const bool hecho = llave && platform::GrabarNumero(llave, nombre, numero);
+    if (llave)
+        ::RegCloseKey(llave);
+    return hecho;
 }
 
 Resultado BorrarArbolRegistro(HKEY raiz, const std::wstring& clave)
@@ -132,7 +121,7 @@ Resultado BorrarArbolRegistro(HKEY raiz, const std::wstring& clave)
     const LONG estado = ::RegDeleteTreeW(raiz, clave.c_str());
     if (estado == ERROR_FILE_NOT_FOUND || estado == ERROR_PATH_NOT_FOUND)
         return Resultado::Hecho;
-    const Resultado resultado = SegunCodigo(static_cast<DWORD>(estado));
+    const Resultado resultado = SegunError(static_cast<DWORD>(estado));
     return resultado == Resultado::Hecho && estado != ERROR_SUCCESS ? Resultado::Fallido : resultado;
 }
 
@@ -245,7 +234,7 @@ Resultado AbrirCarpetaAUsuarios(const QString& ruta)
     DWORD error = ::GetNamedSecurityInfoW(nombre.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
                                           nullptr, &dacl, nullptr, &descriptor);
     if (error != ERROR_SUCCESS)
-        return SegunCodigo(error) == Resultado::Hecho ? Resultado::Fallido : SegunCodigo(error);
+        return SegunError(error) == Resultado::Hecho ? Resultado::Fallido : SegunError(error);
     PACL nueva = nullptr;
     const Resultado lista = ListaAbiertaAUsuarios(dacl, atributos & FILE_ATTRIBUTE_DIRECTORY, nueva);
     ::LocalFree(descriptor);
@@ -256,7 +245,7 @@ Resultado AbrirCarpetaAUsuarios(const QString& ruta)
                                     nullptr, nueva, nullptr);
     ::LocalFree(nueva);
     if (error != ERROR_SUCCESS)
-        return SegunCodigo(error) == Resultado::Hecho ? Resultado::Fallido : SegunCodigo(error);
+        return SegunError(error) == Resultado::Hecho ? Resultado::Fallido : SegunError(error);
     return Resultado::Hecho;
 }
 
@@ -336,7 +325,7 @@ Resultado ActivarAlIniciarSesion(const QString& id, const QString& nombre, const
             ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, clave.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                               KEY_SET_VALUE, nullptr, &llave, nullptr);
         if (creada != ERROR_SUCCESS) {
-            const Resultado negado = SegunCodigo(static_cast<DWORD>(creada));
+            const Resultado negado = SegunError(static_cast<DWORD>(creada));
             return negado == Resultado::Hecho ? Resultado::Fallido : negado;
         }
         ::RegCloseKey(llave);

@@ -8,6 +8,7 @@
 #include "platform/system.h"
 #include "platform/windows/carpetas.h"
 #include "platform/windows/cuentas.h"
+#include "platform/windows/registro.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -130,19 +131,6 @@ Resultado DesactivarEnPerfil(const std::wstring& archivo, const QString& program
                                                                                 : Resultado::Fallido);
     }
     return resultado;
-}
-
-bool GrabarTexto(HKEY llave, const wchar_t* nombre, const QString& texto)
-{
-    const std::wstring valor = Ancha(texto);
-    return ::RegSetValueExW(llave, nombre, 0, REG_SZ, reinterpret_cast<const BYTE*>(valor.c_str()),
-                            static_cast<DWORD>((valor.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-}
-
-bool GrabarNumero(HKEY llave, const wchar_t* nombre, DWORD numero)
-{
-    return ::RegSetValueExW(llave, nombre, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&numero),
-                            sizeof numero) == ERROR_SUCCESS;
 }
 
 QString CarpetaTemporal()

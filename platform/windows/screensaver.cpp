@@ -1,9 +1,11 @@
 #include "platform/screensaver.h"
 
+#include "platform/espera.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/windows/carpetas.h"
 #include "platform/windows/cuentas.h"
+#include "platform/windows/registro.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -21,21 +23,6 @@ QString carpetaSistemaFijada;
 std::wstring Ancha(const QString& ruta)
 {
     return QDir::toNativeSeparators(RutaLocal(ruta)).toStdWString();
-}
-
-// What a failed call's error code says about the failure.
-Resultado SegunError(DWORD error)
-{
-    switch (error) {
-    case ERROR_SUCCESS:
-        return Resultado::Hecho;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_PRIVILEGE_NOT_HELD:
-    case ERROR_WRITE_PROTECT:
-        return Resultado::SinPermiso;
-    default:
-        return Resultado::Fallido;
-    }
 }
 
 Resultado UltimoError()
@@ -220,6 +207,12 @@ Resultado ActivarSalvapantallas(const QString& programa)
     // Tells the running shell that the screen saver changed.
     ::SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, SPIF_SENDCHANGE);
     return resultado;
+}
+
+// Windows' own screen-saver settings always own the wait.
+bool EsperaPropia()
+{
+    return false;
 }
 
 } // namespace platform
